@@ -1,0 +1,221 @@
+// The narrow interface between our class library and the operating system.
+// Everything above it is portable C++; each platform layer (X11, Win32)
+// implements it once. Numbers and flags follow the Windows conventions so the
+// Win32 layer can pass them straight through.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace plat {
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool operator==(const Rect& o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+    bool operator!=(const Rect& o) const { return !(*this == o); }
+};
+
+Rect Union(const Rect& a, const Rect& b);
+Rect Intersect(const Rect& a, const Rect& b);
+
+// A resolved colour as GDI's COLORREF: 0x00BBGGRR. System colours are resolved
+// by SysColor before they reach a device context.
+using ColorRef = std::uint32_t;
+constexpr ColorRef Rgb(int r, int g, int b) {
+    return ColorRef(r & 0xFF) | (ColorRef(g & 0xFF) << 8) | (ColorRef(b & 0xFF) << 16);
+}
+constexpr int RedOf(ColorRef c) { return int(c & 0xFF); }
+constexpr int GreenOf(ColorRef c) { return int((c >> 8) & 0xFF); }
+constexpr int BlueOf(ColorRef c) { return int((c >> 16) & 0xFF); }
+
+// The colour of Windows system colour index n (COLOR_BTNFACE is 15, ...).
+ColorRef SysColor(int index);
+
+// DrawEdge kinds and sides, as the Windows user-interface library numbers them.
+enum : unsigned {
+    BDR_RAISEDOUTER = 0x0001,
+    BDR_SUNKENOUTER = 0x0002,
+    BDR_RAISEDINNER = 0x0004,
+    BDR_SUNKENINNER = 0x0008,
+    EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER,
+    EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER,
+    BF_LEFT = 0x0001,
+    BF_TOP = 0x0002,
+    BF_RIGHT = 0x0004,
+    BF_BOTTOM = 0x0008,
+    BF_TOPLEFT = BF_LEFT | BF_TOP,
+    BF_BOTTOMRIGHT = BF_RIGHT | BF_BOTTOM,
+    BF_RECT = BF_TOPLEFT | BF_BOTTOMRIGHT,
+};
+
+// DrawText flags we use.
+enum : unsigned {
+    DT_CENTER = 0x0001,
+    DT_VCENTER = 0x0004,
+    DT_SINGLELINE = 0x0020,
+};
+
+enum class BrushStyle { Solid, Clear };
+enum class BkMode { Transparent = 1, Opaque = 2 };
+
+struct FontSpec {
+    std::string name;  // a Windows family name ("MS Sans Serif", "Arial")
+    int height = -11;  // Windows convention: negative is the character height in pixels
+    bool bold = false;
+    bool operator==(const FontSpec& o) const {
+        return name == o.name && height == o.height && bold == o.bold;
+    }
+};
+
+// An opaque font owned by the platform's font cache; valid until the
+// platform is shut down.
+struct Font;
+
+// A picture in device form, made once from decoded pixels.
+class Bitmap {
+public:
+    virtual ~Bitmap() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+};
+
+// What a canvas draws on. Coordinates are relative to the current origin and
+// every operation is clipped to the current clip rectangle. The state (pen,
+// brush, font, text and background colour, background mode) is that of a GDI
+// device context.
+class DeviceContext {
+public:
+    virtual ~DeviceContext() = default;
+
+    virtual void SetOrigin(int x, int y) = 0;                   // in window pixels
+    virtual void SetClip(const Rect& windowRect) = 0;            // in window pixels
+    virtual void SetPen(ColorRef color, int width) = 0;
+    virtual void SetBrush(ColorRef color, BrushStyle style) = 0;
+    virtual void SetFont(const Font* font) = 0;
+    virtual void SetTextColor(ColorRef color) = 0;
+    virtual void SetBkColor(ColorRef color) = 0;
+    virtual void SetBkMode(BkMode mode) = 0;
+
+    // GDI's Rectangle: the outline in the pen, the inside in the brush.
+    virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+    virtual void FillRect(const Rect& r, ColorRef color) = 0;
+    virtual void DrawEdge(const Rect& r, unsigned edge, unsigned sides) = 0;
+    // "&" is hidden and underlines the next letter; "&&" shows one "&".
+    virtual void DrawText(const std::string& text, const Rect& r, unsigned flags) = 0;
+    virtual void DrawFocusRect(const Rect& r) = 0;
+    // The classic push-button frame and face of the system (no caption).
+    virtual void DrawPushButtonFrame(const Rect& r, bool pushed) = 0;
+    virtual void DrawBitmap(const Bitmap& bitmap, int x, int y) = 0;
+};
+
+// Virtual-key codes, as Windows numbers them.
+enum : int {
+    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
+    VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+};
+
+enum : unsigned { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
+
+enum class MouseButton { Left, Middle, Right };
+
+// What a top-level window reports. Every call comes from the event loop, on
+// the one user-interface thread.
+class WindowEvents {
+public:
+    virtual ~WindowEvents() = default;
+    // Paint `dirty` (window pixels) on `dc`; the platform shows the result
+    // only when the call returns.
+    virtual void Paint(DeviceContext& dc, const Rect& dirty) = 0;
+    virtual void MouseMove(int x, int y) = 0;
+    virtual void MouseDown(MouseButton button, int x, int y, bool doubleClick) = 0;
+    virtual void MouseUp(MouseButton button, int x, int y) = 0;
+    virtual void MouseLeftWindow() = 0;
+    virtual void KeyDown(int virtualKey, unsigned modifiers) = 0;
+    virtual void KeyUp(int virtualKey, unsigned modifiers) = 0;
+    // A typed character (after the keyboard layout), with the modifiers held.
+    virtual void Char(char32_t ch, unsigned modifiers) = 0;
+    virtual void Activated(bool active) = 0;
+    // A close request from outside (window manager, system menu).
+    virtual void CloseRequested() = 0;
+};
+
+struct WindowParams {
+    std::string title;
+    int clientWidth = 0, clientHeight = 0;
+    bool frameless = true;
+    bool centred = true;
+    ColorRef background = 0;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    // Map the window, honouring the show mode whoever started the program
+    // asked for where the platform has one.
+    virtual void Show() = 0;
+    // Destroy the on-screen window; no event is reported afterwards.
+    virtual void Hide() = 0;
+    // Mark window pixels for painting once the event loop is idle.
+    virtual void Invalidate(const Rect& r) = 0;
+    // Paint window pixels now and show them before returning.
+    virtual void Update(const Rect& r) = 0;
+    virtual bool IsActive() const = 0;
+    // Ask the system for the input focus (no-op if not possible).
+    virtual void Activate() = 0;
+    virtual void CaptureMouse(bool capture) = 0;
+};
+
+// Starting a program or opening a document, as the Windows shell does:
+// results above 32 mean success.
+struct ShellOpenRequest {
+    const Window* owner = nullptr;
+    std::string verb;        // "open"
+    std::string file;        // full path
+    std::string parameters;  // "" for none
+    std::string directory;   // working folder
+    int showMode = 1;        // SW_SHOWNORMAL
+};
+
+// The services of the operating system. One instance per process, made by
+// the platform layer's CreatePlatform().
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Set up the display connection. On failure, `error` says why.
+    virtual bool Open(std::string& error) = 0;
+
+    virtual std::unique_ptr<Window> CreateWindow(const WindowParams& params, WindowEvents& events) = 0;
+    virtual std::unique_ptr<Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) = 0;
+    // Fonts are made once per spec and kept until shut-down.
+    virtual const Font* GetFont(const FontSpec& spec) = 0;
+    virtual void SetIcon(int width, int height, const std::uint32_t* argb) = 0;
+
+    // Dispatch events until Quit(); returns the exit code passed to Quit.
+    virtual int Run() = 0;
+    virtual void Quit(int exitCode) = 0;
+
+    // Modal message box, owned by `owner`: caption, text, one OK button.
+    virtual void MessageBox(const Window* owner, const std::string& caption, const std::string& text) = 0;
+
+    // The running program's full file path.
+    virtual std::string ProgramPath() = 0;
+    // True only for an existing regular file; a folder counts as missing.
+    virtual bool FileExists(const std::string& path) = 0;
+    // The characters that end a folder in a path, the separator first
+    // ("\\:" on Windows, "/" on Linux).
+    virtual const char* PathDelimiters() const = 0;
+    // Never blocks on the started program.
+    virtual int ShellOpen(const ShellOpenRequest& request) = 0;
+};
+
+std::unique_ptr<Platform> CreatePlatform();
+
+}  // namespace plat
