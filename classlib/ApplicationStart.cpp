@@ -1,0 +1,7 @@
+#include "Forms.h"
+
+namespace vcl {
+
+bool TApplication::Initialize() { return Initialize(plat::CreatePlatform()); }
+
+}  // namespace vcl

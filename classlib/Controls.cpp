@@ -1,0 +1,342 @@
+#include "Controls.h"
+
+#include <algorithm>
+
+#include "Forms.h"
+
+namespace vcl {
+
+// ---- TComponent -----------------------------------------------------------
+
+TComponent::TComponent(TComponent* owner) : owner_(owner) {}
+
+TComponent::~TComponent() { DestroyComponents(); }
+
+void TComponent::DestroyComponents() {
+    // Later components may refer to earlier ones, so they go first.
+    while (!components_.empty()) components_.pop_back();
+}
+
+TComponent* TComponent::FindComponent(const std::string& name) const {
+    for (const auto& component : components_) {
+        if (component->Name() == name) return component.get();
+    }
+    return nullptr;
+}
+
+bool TComponent::SetProperty(const std::string& name, const TValue&, std::string& error) {
+    error = "unknown property " + name;
+    return false;
+}
+
+TNotifyEvent TComponent::FindMethod(const std::string&) { return nullptr; }
+
+// ---- TControl -------------------------------------------------------------
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+    font_.OnChange = [this] { FontChanged(); };
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent_ == parent) return;
+    parent_ = parent;
+    if (!parent) return;
+    parent->InsertControl(this);
+    if (parentFont_) ParentFontChanged(parent->Font());
+}
+
+TCustomForm* TControl::ParentForm() const {
+    const TControl* control = this;
+    while (control->parent_) control = control->parent_;
+    return dynamic_cast<TCustomForm*>(const_cast<TControl*>(control));
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    plat::Rect before = BoundsRect();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (TCustomForm* form = ParentForm(); form && form != this)
+        form->InvalidateArea(plat::Union(before, BoundsRect()));
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    if (TCustomForm* form = ParentForm(); form && form != this) form->InvalidateArea(BoundsRect());
+}
+
+void TControl::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    Perform(CM_ENABLEDCHANGED);
+}
+
+void TControl::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    Invalidate();
+}
+
+std::intptr_t TControl::Perform(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    TMessage message{msg, wParam, lParam, 0};
+    Dispatch(message);
+    return message.Result;
+}
+
+void TControl::Dispatch(TMessage& message) {
+    static const MessageEntry<TControl> table[] = {
+        {CM_FONTCHANGED, &TControl::CMFontChanged},
+        {CM_ENABLEDCHANGED, &TControl::CMEnabledChanged},
+    };
+    DispatchByTable(this, table, message);
+}
+
+void TControl::CMFontChanged(TMessage&) { Invalidate(); }
+
+void TControl::CMEnabledChanged(TMessage&) { Invalidate(); }
+
+void TControl::Invalidate() {
+    if (TCustomForm* form = ParentForm()) form->InvalidateArea(form == this ? ClientRect() : BoundsRect());
+}
+
+void TControl::Repaint() {
+    if (TCustomForm* form = ParentForm()) form->UpdateArea(form == this ? ClientRect() : BoundsRect());
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void TControl::FontChanged() {
+    if (!adoptingParentFont_) parentFont_ = false;
+    Perform(CM_FONTCHANGED);
+    if (auto* container = dynamic_cast<TWinControl*>(this)) {
+        for (TControl* child : container->controls_) {
+            if (child->parentFont_) child->ParentFontChanged(font_);
+        }
+    }
+}
+
+void TControl::ParentFontChanged(const TFont& parentFont) {
+    adoptingParentFont_ = true;
+    font_.Assign(parentFont);
+    adoptingParentFont_ = false;
+}
+
+bool TControl::SetProperty(const std::string& name, const TValue& value, std::string& error) {
+    int number = 0;
+    bool flag = false;
+    std::string text;
+    auto geometry = [&](int edit) {
+        if (!ExpectInteger(value, number, error)) return false;
+        int bounds[4] = {left_, top_, width_, height_};
+        bounds[edit] = number;
+        SetBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+        return true;
+    };
+    static const char* const geometryNames[] = {"Left", "Top", "Width", "Height"};
+    for (int edit = 0; edit < 4; ++edit) {
+        if (name == geometryNames[edit]) return geometry(edit);
+    }
+    if (name == "Caption") {
+        if (!ExpectString(value, text, error)) return false;
+        SetCaption(text);
+        return true;
+    }
+    if (name == "Hint") return ExpectString(value, hint_, error);
+    if (name == "ShowHint") return ExpectBoolean(value, showHint_, error);
+    if (name == "Visible") {
+        if (!ExpectBoolean(value, flag, error)) return false;
+        SetVisible(flag);
+        return true;
+    }
+    if (name == "Enabled") {
+        if (!ExpectBoolean(value, flag, error)) return false;
+        SetEnabled(flag);
+        return true;
+    }
+    if (name == "ParentFont") {
+        if (!ExpectBoolean(value, parentFont_, error)) return false;
+        if (parentFont_ && parent_) ParentFontChanged(parent_->Font());
+        return true;
+    }
+    if (name == "Align") {
+        if (value.IsIdent() && (value.text == "alClient" || value.text == "alNone")) {
+            align_ = value.text == "alClient" ? TAlign::alClient : TAlign::alNone;
+            return true;
+        }
+        error = "alClient or alNone was expected";
+        return false;
+    }
+    if (name == "Font.Name") {
+        if (!ExpectString(value, text, error)) return false;
+        font_.SetName(text);
+        return true;
+    }
+    if (name == "Font.Height" || name == "Font.Size") {
+        if (!ExpectInteger(value, number, error)) return false;
+        if (name == "Font.Height") font_.SetHeight(number); else font_.SetSize(number);
+        return true;
+    }
+    if (name == "Font.Color") {
+        TColor color = 0;
+        if (value.IsInteger()) {
+            font_.SetColor(static_cast<TColor>(value.integer));
+            return true;
+        }
+        if (value.IsIdent() && IdentToColor(value.text, color)) {
+            font_.SetColor(color);
+            return true;
+        }
+        error = "a colour was expected";
+        return false;
+    }
+    if (name == "Font.Style") {
+        if (!value.IsSet()) {
+            error = "a set of styles was expected";
+            return false;
+        }
+        bool bold = false;
+        for (const std::string& item : value.items) {
+            if (item != "fsBold") {
+                error = "unsupported font style " + item;
+                return false;
+            }
+            bold = true;
+        }
+        font_.SetBold(bold);
+        return true;
+    }
+    if (name == "Font.Charset") {
+        if (value.IsIdent() && (value.text == "ANSI_CHARSET" || value.text == "DEFAULT_CHARSET")) {
+            font_.SetCharset(value.text == "ANSI_CHARSET" ? ANSI_CHARSET : DEFAULT_CHARSET);
+            return true;
+        }
+        error = "ANSI_CHARSET or DEFAULT_CHARSET was expected";
+        return false;
+    }
+    if (name == "OnClick") {
+        if (!value.IsIdent() || !Owner() || !(OnClick = Owner()->FindMethod(value.text))) {
+            error = "no event handler " + value.text;
+            return false;
+        }
+        return true;
+    }
+    return TComponent::SetProperty(name, value, error);
+}
+
+// ---- TWinControl ----------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+void TWinControl::InsertControl(TControl* control) {
+    controls_.push_back(control);
+    if (auto* focusable = dynamic_cast<TWinControl*>(control); focusable && focusable->tabOrder_ < 0) {
+        int count = 0;
+        for (TControl* child : controls_) count += dynamic_cast<TWinControl*>(child) ? 1 : 0;
+        focusable->tabOrder_ = count - 1;
+    }
+}
+
+void TWinControl::SetTabOrder(int order) { tabOrder_ = order; }
+
+std::vector<TWinControl*> TWinControl::TabList() const {
+    std::vector<TWinControl*> list;
+    for (TControl* child : controls_) {
+        if (auto* focusable = dynamic_cast<TWinControl*>(child)) list.push_back(focusable);
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const TWinControl* a, const TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
+    return list;
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* control = this; control; control = control->Parent()) {
+        if (!control->Visible() || !control->Enabled()) return false;
+    }
+    return true;
+}
+
+bool TWinControl::Focused() const {
+    TCustomForm* form = ParentForm();
+    return form && form->Active() && form->ActiveControl() == this;
+}
+
+void TWinControl::SetFocus() {
+    if (TCustomForm* form = ParentForm()) form->FocusControl(this);
+}
+
+void TWinControl::CreateWnd() {
+    TCreateParams params;
+    params.Style = WS_CHILD | (Visible() ? std::uint32_t(WS_VISIBLE) : 0u) | (tabStop_ ? std::uint32_t(WS_TABSTOP) : 0u);
+    CreateParams(params);
+    windowStyle_ = params.Style;
+}
+
+void TWinControl::CreateParams(TCreateParams&) {}
+
+void TWinControl::DoEnter() {
+    if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+    if (OnExit) OnExit(this);
+}
+
+void TWinControl::WMSetFocus(TMessage&) {
+    if (TCustomForm* form = ParentForm()) form->SetFocusedControl(this);
+}
+
+void TWinControl::Dispatch(TMessage& message) {
+    static const MessageEntry<TWinControl> table[] = {
+        {WM_SETFOCUS, &TWinControl::WMSetFocus},
+        {WM_KILLFOCUS, &TWinControl::WMKillFocus},
+        {CM_ENTER, &TWinControl::CMEnter},
+        {CM_EXIT, &TWinControl::CMExit},
+    };
+    if (!DispatchByTable(this, table, message)) TControl::Dispatch(message);
+}
+
+bool TWinControl::SetProperty(const std::string& name, const TValue& value, std::string& error) {
+    if (name == "TabOrder") return ExpectInteger(value, tabOrder_, error);
+    if (name == "TabStop") return ExpectBoolean(value, tabStop_, error);
+    if (name == "OnEnter" || name == "OnExit") {
+        TNotifyEvent handler = value.IsIdent() && Owner() ? Owner()->FindMethod(value.text) : nullptr;
+        if (!handler) {
+            error = "no event handler " + value.text;
+            return false;
+        }
+        (name == "OnEnter" ? OnEnter : OnExit) = std::move(handler);
+        return true;
+    }
+    return TControl::SetProperty(name, value, error);
+}
+
+// ---- TGraphicControl ------------------------------------------------------
+
+void TGraphicControl::PaintControl(plat::DeviceContext& dc) {
+    canvas_.SetHandle(&dc);
+    canvas_.Font.Assign(Font());
+    Paint();
+    canvas_.SetHandle(nullptr);
+}
+
+// ---- accelerators ---------------------------------------------------------
+
+bool IsAccel(char32_t ch, const std::string& caption) {
+    auto lower = [](char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return lower(static_cast<unsigned char>(caption[i + 1])) == lower(ch);
+    }
+    return false;
+}
+
+}  // namespace vcl

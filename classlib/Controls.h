@@ -1,0 +1,213 @@
+// Components, controls and focusable controls.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Graphics.h"
+#include "Messages.h"
+#include "Streaming.h"
+
+namespace vcl {
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+// Owns the components created with it as owner and frees them with itself.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* owner);
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+    ~TComponent() override;
+
+    TComponent* Owner() const { return owner_; }
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+    TComponent* FindComponent(const std::string& name) const;
+    const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
+
+    // Sets one property read from a window description; false with `error`
+    // for an unknown property or a value of the wrong kind.
+    virtual bool SetProperty(const std::string& name, const TValue& value, std::string& error);
+    // All properties have been read from a window description.
+    virtual void Loaded() {}
+    // Resolves an event handler named in a window description.
+    virtual TNotifyEvent FindMethod(const std::string& name);
+
+    template <class T>
+    T* Adopt(std::unique_ptr<T> component) {
+        T* raw = component.get();
+        components_.push_back(std::move(component));
+        return raw;
+    }
+
+protected:
+    // Frees the owned components, the last created first.
+    void DestroyComponents();
+
+private:
+    TComponent* owner_;
+    std::string name_;
+    std::vector<std::unique_ptr<TComponent>> components_;
+};
+
+class TWinControl;
+class TCustomForm;
+
+enum class TAlign { alNone, alClient };
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* owner);
+
+    TWinControl* Parent() const { return parent_; }
+    virtual void SetParent(TWinControl* parent);
+    // The form this control lies on, or null.
+    TCustomForm* ParentForm() const;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetBounds(int left, int top, int width, int height);
+    plat::Rect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+    plat::Rect ClientRect() const { return {0, 0, width_, height_}; }
+    TAlign Align() const { return align_; }
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    const std::string& Hint() const { return hint_; }
+    bool ShowHint() const { return showHint_; }
+
+    TFont& Font() { return font_; }
+    const TFont& Font() const { return font_; }
+    bool ParentFont() const { return parentFont_; }
+
+    // Sends a message to the control at once and returns its result.
+    std::intptr_t Perform(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+    // Handles a message: classes list what they handle and pass the rest on.
+    virtual void Dispatch(TMessage& message);
+
+    // Marks the control for painting once the event loop is idle.
+    void Invalidate();
+    // Paints the control before returning.
+    void Repaint();
+    // Draws the control with the origin at its top-left corner.
+    virtual void PaintControl(plat::DeviceContext& dc) = 0;
+
+    TNotifyEvent OnClick;
+    // Raises OnClick.
+    virtual void Click();
+
+    bool SetProperty(const std::string& name, const TValue& value, std::string& error) override;
+
+protected:
+    void ParentFontChanged(const TFont& parentFont);
+
+private:
+    void FontChanged();
+    void CMFontChanged(TMessage&);
+    void CMEnabledChanged(TMessage&);
+
+    TWinControl* parent_ = nullptr;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    TAlign align_ = TAlign::alNone;
+    bool visible_ = true;
+    bool enabled_ = true;
+    bool showHint_ = false;
+    bool parentFont_ = true;
+    bool adoptingParentFont_ = false;
+    std::string caption_;
+    std::string hint_;
+    TFont font_;
+
+    friend class TWinControl;
+};
+
+struct TCreateParams {
+    std::uint32_t Style = 0;
+};
+
+// A control that can hold the keyboard focus and contain other controls.
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* owner);
+
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int order);
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
+
+    // Visible and enabled, and so are all its parents.
+    virtual bool CanFocus() const;
+    bool Focused() const;
+    void SetFocus();
+
+    // Children in creation (stacking) order, bottom first.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // Focusable children in tab order.
+    std::vector<TWinControl*> TabList() const;
+
+    // Builds the control's window from its creation parameters.
+    virtual void CreateWnd();
+    std::uint32_t WindowStyle() const { return windowStyle_; }
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+    void Dispatch(TMessage& message) override;
+    bool SetProperty(const std::string& name, const TValue& value, std::string& error) override;
+
+protected:
+    virtual void CreateParams(TCreateParams& params);
+    // The focus arrives from, or leaves for, another control of the same form.
+    virtual void DoEnter();
+    virtual void DoExit();
+    void InsertControl(TControl* control);
+
+    // Base focus handling: tells the form where the focus now is.
+    void WMSetFocus(TMessage&);
+    void WMKillFocus(TMessage&) {}
+
+private:
+    void CMEnter(TMessage&) { DoEnter(); }
+    void CMExit(TMessage&) { DoExit(); }
+
+    int tabOrder_ = -1;
+    bool tabStop_ = true;
+    std::uint32_t windowStyle_ = 0;
+    std::vector<TControl*> controls_;
+
+    friend class TControl;
+};
+
+// A control without a window of its own, drawn on its parent.
+class TGraphicControl : public TControl {
+public:
+    using TControl::TControl;
+
+protected:
+    virtual void Paint() = 0;
+    TCanvas& Canvas() { return canvas_; }
+    void PaintControl(plat::DeviceContext& dc) override;
+
+private:
+    TCanvas canvas_;
+};
+
+// True if `ch` is the accelerator of `caption` (the letter after a single
+// "&"), in either case.
+bool IsAccel(char32_t ch, const std::string& caption);
+
+}  // namespace vcl

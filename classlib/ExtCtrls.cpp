@@ -1,0 +1,41 @@
+#include "ExtCtrls.h"
+
+#include <vector>
+
+namespace vcl {
+
+namespace {
+std::vector<TEmbeddedPicture>& EmbeddedPictures() {
+    static std::vector<TEmbeddedPicture> pictures;
+    return pictures;
+}
+}  // namespace
+
+void RegisterPicture(const TEmbeddedPicture& picture) { EmbeddedPictures().push_back(picture); }
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 105, 105); }
+
+void TImage::Paint() {
+    if (const TGraphic* graphic = picture_.Graphic()) Canvas().Draw(0, 0, *graphic);
+}
+
+bool TImage::SetProperty(const std::string& name, const TValue& value, std::string& error) {
+    if (name != "Picture.Embedded") return TGraphicControl::SetProperty(name, value, error);
+    std::string pictureName;
+    if (!ExpectString(value, pictureName, error)) return false;
+    for (const TEmbeddedPicture& embedded : EmbeddedPictures()) {
+        if (pictureName != embedded.name) continue;
+        auto jpeg = std::make_unique<TJPEGImage>();
+        if (!jpeg->LoadFromMemory(embedded.data, embedded.size, error)) {
+            error = "picture " + pictureName + ": " + error;
+            return false;
+        }
+        picture_.SetGraphic(std::move(jpeg));
+        Invalidate();
+        return true;
+    }
+    error = "no embedded picture " + pictureName;
+    return false;
+}
+
+}  // namespace vcl

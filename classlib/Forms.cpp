@@ -1,0 +1,402 @@
+#include "Forms.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "ExtCtrls.h"
+#include "IconDecoder.h"
+#include "System.h"
+
+namespace vcl {
+
+namespace {
+
+struct RegisteredClass {
+    const char* name;
+    TControlFactory factory;
+};
+
+std::vector<RegisteredClass>& Registry() {
+    static std::vector<RegisteredClass> classes;
+    return classes;
+}
+
+TControlFactory FindFactory(const std::string& className) {
+    for (const RegisteredClass& entry : Registry()) {
+        if (className == entry.name) return entry.factory;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void RegisterClass(const char* className, TControlFactory factory) { Registry().push_back({className, factory}); }
+
+// ---- TCustomForm ----------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {}
+
+TCustomForm::~TCustomForm() {
+    // The controls go before the window they are drawn on.
+    DestroyComponents();
+}
+
+bool TCustomForm::ReadDescription(const std::string& text, std::string& error) {
+    TDescribedObject root;
+    if (!ParseDescription(text, root, error)) return false;
+    SetName(root.name);
+    if (!ApplyProperties(this, root, error) || !ReadChildren(root, this, error)) return false;
+    Loaded();
+    for (const auto& component : Components()) component->Loaded();
+    AlignControls();
+    return true;
+}
+
+bool TCustomForm::ApplyProperties(TComponent* component, const TDescribedObject& described, std::string& error) {
+    for (const TDescribedProperty& property : described.properties) {
+        std::string why;
+        if (!component->SetProperty(property.name, property.value, why)) {
+            error = "line " + std::to_string(property.line) + ": " + described.name + "." + property.name + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TCustomForm::ReadChildren(const TDescribedObject& described, TWinControl* parent, std::string& error) {
+    for (const TDescribedObject& child : described.children) {
+        TControlFactory factory = FindFactory(child.className);
+        if (!factory) {
+            error = "line " + std::to_string(child.line) + ": unknown class " + child.className;
+            return false;
+        }
+        TControl* control = factory(this);
+        control->SetName(child.name);
+        control->SetParent(parent);
+        if (!ApplyProperties(control, child, error)) return false;
+        if (!child.children.empty()) {
+            auto* container = dynamic_cast<TWinControl*>(control);
+            if (!container) {
+                error = "line " + std::to_string(child.line) + ": " + child.name + " cannot hold controls";
+                return false;
+            }
+            if (!ReadChildren(child, container, error)) return false;
+        }
+    }
+    return true;
+}
+
+void TCustomForm::AlignControls() {
+    for (TControl* control : Controls()) {
+        if (control->Align() == TAlign::alClient) control->SetBounds(0, 0, Width(), Height());
+    }
+}
+
+bool TCustomForm::SetProperty(const std::string& name, const TValue& value, std::string& error) {
+    int number = 0;
+    if (name == "ClientWidth" || name == "ClientHeight") {
+        if (!ExpectInteger(value, number, error)) return false;
+        if (name == "ClientWidth") SetBounds(Left(), Top(), number, Height());
+        else SetBounds(Left(), Top(), Width(), number);
+        return true;
+    }
+    if (name == "BorderStyle") {
+        if (value.IsIdent() && (value.text == "bsNone" || value.text == "bsSingle")) {
+            borderStyle_ = value.text == "bsNone" ? TFormBorderStyle::bsNone : TFormBorderStyle::bsSingle;
+            return true;
+        }
+        error = "bsNone or bsSingle was expected";
+        return false;
+    }
+    if (name == "BorderIcons") {
+        // Without a frame there are no window buttons to choose.
+        if (value.IsSet() && (value.items.empty() || borderStyle_ != TFormBorderStyle::bsNone)) return true;
+        error = "a set of window buttons was expected";
+        return false;
+    }
+    if (name == "Position") {
+        if (value.IsIdent() && (value.text == "poScreenCenter" || value.text == "poDesigned")) {
+            position_ = value.text == "poScreenCenter" ? TPosition::poScreenCenter : TPosition::poDesigned;
+            return true;
+        }
+        error = "poScreenCenter or poDesigned was expected";
+        return false;
+    }
+    if (name == "Color") {
+        if (value.IsIdent() && IdentToColor(value.text, color_)) return true;
+        if (value.IsInteger()) {
+            color_ = static_cast<TColor>(value.integer);
+            return true;
+        }
+        error = "a colour was expected";
+        return false;
+    }
+    if (name == "OnShow") {
+        if (value.IsIdent() && (OnShow = FindMethod(value.text))) return true;
+        error = "no event handler " + value.text;
+        return false;
+    }
+    // The layout is designed at 96 pixels per inch; the stored values only
+    // confirm it.
+    if (name == "PixelsPerInch" || name == "TextHeight") return ExpectInteger(value, number, error);
+    return TWinControl::SetProperty(name, value, error);
+}
+
+void TCustomForm::Show() {
+    if (window_) return;
+    closed_ = false;
+    for (TControl* control : Controls()) {
+        if (auto* focusable = dynamic_cast<TWinControl*>(control)) focusable->CreateWnd();
+    }
+    CreateWnd();
+    plat::WindowParams params;
+    params.title = Application->Title();
+    params.clientWidth = Width();
+    params.clientHeight = Height();
+    params.frameless = borderStyle_ == TFormBorderStyle::bsNone;
+    params.centred = position_ == TPosition::poScreenCenter;
+    params.background = ColorToRGB(color_);
+    window_ = Sys().CreateWindow(params, *this);
+    DoShow();
+    if (window_) window_->Show();
+}
+
+void TCustomForm::DoShow() {
+    if (OnShow) OnShow(this);
+}
+
+void TCustomForm::Close() {
+    // The window object stays until the form goes: a close usually comes
+    // from inside one of its own event reports.
+    if (!window_ || closed_) return;
+    closed_ = true;
+    window_->Hide();
+    active_ = false;
+    if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TCustomForm::FocusControl(TWinControl* control) {
+    if (!control || !control->CanFocus()) return;
+    if (!active_) {
+        activeControl_ = control;
+        return;
+    }
+    if (control == activeControl_) return;
+    TWinControl* previous = activeControl_;
+    activeControl_ = control;
+    if (previous) previous->Perform(WM_KILLFOCUS, reinterpret_cast<std::uintptr_t>(control));
+    control->Perform(WM_SETFOCUS, reinterpret_cast<std::uintptr_t>(previous));
+}
+
+void TCustomForm::SetFocusedControl(TWinControl* control) {
+    activeControl_ = control;
+    if (enteredControl_ != control) {
+        TWinControl* left = enteredControl_;
+        enteredControl_ = control;
+        if (left) left->Perform(CM_EXIT);
+        control->Perform(CM_ENTER);
+    }
+    Broadcast(CM_FOCUSCHANGED, 0, reinterpret_cast<std::intptr_t>(control), false);
+}
+
+void TCustomForm::SelectNext(bool forward, bool tabStopsOnly) {
+    std::vector<TWinControl*> order = TabList();
+    int count = static_cast<int>(order.size());
+    int current = -1;
+    for (int i = 0; i < count; ++i) {
+        if (order[i] == activeControl_) current = i;
+    }
+    if (current < 0) current = forward ? count - 1 : 0;
+    for (int step = 1; step <= count; ++step) {
+        TWinControl* candidate = order[((current + (forward ? step : -step)) % count + count) % count];
+        if (candidate->CanFocus() && (!tabStopsOnly || candidate->TabStop())) {
+            FocusControl(candidate);
+            return;
+        }
+    }
+}
+
+void TCustomForm::InvalidateArea(const plat::Rect& r) {
+    if (window_ && !closed_) window_->Invalidate(r);
+}
+
+void TCustomForm::UpdateArea(const plat::Rect& r) {
+    if (window_ && !closed_) window_->Update(r);
+}
+
+void TCustomForm::ReleaseCapture(TControl* control) {
+    if (capture_ == control) capture_ = nullptr;
+}
+
+TControl* TCustomForm::ControlAt(int x, int y) const {
+    const std::vector<TControl*>& controls = Controls();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        if ((*it)->Visible() && (*it)->BoundsRect().Contains(x, y)) return *it;
+    }
+    return nullptr;
+}
+
+void TCustomForm::HoverTo(TControl* control) {
+    if (control == hovered_) return;
+    TControl* left = hovered_;
+    hovered_ = control;
+    if (left) left->Perform(CM_MOUSELEAVE);
+    if (control) control->Perform(CM_MOUSEENTER);
+}
+
+void TCustomForm::Broadcast(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, bool untilUsed) {
+    for (TControl* control : Controls()) {
+        if (control->Perform(msg, wParam, lParam) && untilUsed) return;
+    }
+}
+
+void TCustomForm::PaintControl(plat::DeviceContext& dc) { dc.FillRect(ClientRect(), ColorToRGB(color_)); }
+
+void TCustomForm::Paint(plat::DeviceContext& dc, const plat::Rect& dirty) {
+    dc.SetOrigin(0, 0);
+    dc.SetClip(dirty);
+    PaintControl(dc);
+    for (TControl* control : Controls()) {
+        if (!control->Visible()) continue;
+        plat::Rect area = plat::Intersect(control->BoundsRect(), dirty);
+        if (area.Empty()) continue;
+        dc.SetOrigin(control->Left(), control->Top());
+        dc.SetClip(area);
+        control->PaintControl(dc);
+    }
+    dc.SetOrigin(0, 0);
+    dc.SetClip(dirty);
+}
+
+void TCustomForm::MouseMove(int x, int y) {
+    HoverTo(ControlAt(x, y));
+    TControl* target = capture_ ? capture_ : hovered_;
+    if (target && target->Enabled())
+        target->Perform(WM_MOUSEMOVE, 0, MakePoint(x - target->Left(), y - target->Top()));
+}
+
+void TCustomForm::MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) {
+    if (button != plat::MouseButton::Left) return;
+    HoverTo(ControlAt(x, y));
+    TControl* target = capture_ ? capture_ : hovered_;
+    if (!target || !target->Enabled()) return;
+    target->Perform(doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON,
+                    MakePoint(x - target->Left(), y - target->Top()));
+}
+
+void TCustomForm::MouseUp(plat::MouseButton button, int x, int y) {
+    if (button != plat::MouseButton::Left) return;
+    TControl* target = capture_ ? capture_ : ControlAt(x, y);
+    if (target && target->Enabled())
+        target->Perform(WM_LBUTTONUP, 0, MakePoint(x - target->Left(), y - target->Top()));
+}
+
+void TCustomForm::MouseLeftWindow() {
+    if (!capture_) HoverTo(nullptr);
+}
+
+void TCustomForm::KeyDown(int virtualKey, unsigned modifiers) {
+    if (activeControl_ && activeControl_->Perform(WM_KEYDOWN, virtualKey, modifiers)) return;
+    DialogKey(virtualKey, modifiers);
+}
+
+bool TCustomForm::DialogKey(int key, unsigned modifiers) {
+    using namespace plat;
+    if (key == VK_TAB && !(modifiers & (CtrlKey | AltKey))) {
+        SelectNext(!(modifiers & ShiftKey), true);
+        return true;
+    }
+    if ((key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN) && !(modifiers & AltKey)) {
+        SelectNext(key == VK_RIGHT || key == VK_DOWN, false);
+        return true;
+    }
+    if (key == VK_RETURN || key == VK_ESCAPE) {
+        Broadcast(CM_DIALOGKEY, key, modifiers, true);
+        return true;
+    }
+    return false;
+}
+
+void TCustomForm::KeyUp(int virtualKey, unsigned modifiers) {
+    if (activeControl_) activeControl_->Perform(WM_KEYUP, virtualKey, modifiers);
+}
+
+void TCustomForm::Char(char32_t ch, unsigned modifiers) {
+    if (ch < 0x20 || ch == 0x7F || (modifiers & plat::CtrlKey)) return;
+    if (activeControl_ && activeControl_->Perform(WM_CHAR, ch, modifiers)) return;
+    Broadcast(CM_DIALOGCHAR, ch, modifiers, true);
+}
+
+void TCustomForm::Activated(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    if (!active) {
+        capture_ = nullptr;
+        if (activeControl_) activeControl_->Perform(WM_KILLFOCUS);
+        return;
+    }
+    if (!activeControl_ || !activeControl_->CanFocus()) {
+        activeControl_ = nullptr;
+        SelectNext(true, true);
+        return;
+    }
+    activeControl_->Perform(WM_SETFOCUS);
+}
+
+void TCustomForm::CloseRequested() { Close(); }
+
+// ---- TApplication ---------------------------------------------------------
+
+namespace {
+TApplication theApplication;
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+    // Forms hold fonts and bitmaps of the platform, so they go first.
+    DestroyComponents();
+    InstallPlatform(nullptr);
+}
+
+bool TApplication::Initialize(std::unique_ptr<plat::Platform> platform) {
+    platform_ = std::move(platform);
+    InstallPlatform(platform_.get());
+    std::string error;
+    if (platform_->Open(error)) return true;
+    std::fprintf(stderr, "%s: %s\n", Title().c_str(), error.c_str());
+    return false;
+}
+
+void TApplication::SetIcon(const unsigned char* data, std::size_t size) {
+    DecodedIcon icon;
+    if (DecodeIcon(data, size, 32, icon)) Sys().SetIcon(icon.width, icon.height, icon.argb.data());
+}
+
+int TApplication::Run() {
+    if (!mainForm_) return 0;
+    mainForm_->Show();
+    return Sys().Run();
+}
+
+void TApplication::Terminate() { Sys().Quit(0); }
+
+std::string TApplication::ExeName() const { return Sys().ProgramPath(); }
+
+std::string TApplication::Title() const {
+    std::string title = ExtractFileName(ExeName());
+    title = title.substr(0, title.find('.'));
+    // Only ASCII letters change case, so a UTF-8 name stays valid.
+    for (std::size_t i = 1; i < title.size(); ++i) {
+        if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
+    }
+    return title;
+}
+
+void TApplication::MessageBox(const std::string& text) {
+    Sys().MessageBox(mainForm_ ? mainForm_->Handle() : nullptr, Title(), text);
+}
+
+}  // namespace vcl

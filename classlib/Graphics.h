@@ -1,0 +1,158 @@
+// Colours, fonts, pens, brushes and the canvas that draws with them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Platform.h"
+
+namespace vcl {
+
+// A colour value 0x00BBGGRR, or, with the top bit set, the system colour
+// 0x80000000 + n, resolved only when drawing.
+using TColor = std::uint32_t;
+
+constexpr TColor clSystemColor = 0x80000000u;
+constexpr TColor clActiveCaption = clSystemColor | 2;
+constexpr TColor clInactiveCaption = clSystemColor | 3;
+constexpr TColor clWindowFrame = clSystemColor | 6;
+constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clCaptionText = clSystemColor | 9;
+constexpr TColor clBtnFace = clSystemColor | 15;
+constexpr TColor clBtnShadow = clSystemColor | 16;
+constexpr TColor clBtnText = clSystemColor | 18;
+constexpr TColor clInactiveCaptionText = clSystemColor | 19;
+constexpr TColor clBtnHighlight = clSystemColor | 20;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+
+plat::ColorRef ColorToRGB(TColor color);
+
+// Looks a colour up by its identifier ("clBtnFace"); false if unknown.
+bool IdentToColor(const std::string& ident, TColor& color);
+
+constexpr int ScreenPixelsPerInch = 96;
+
+// Windows' MulDiv: a * b / c rounded half away from zero.
+int MulDiv(int a, int b, int c);
+
+enum TFontCharset : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
+
+class TFont {
+public:
+    const std::string& Name() const { return spec_.name; }
+    void SetName(const std::string& name);
+    int Height() const { return spec_.height; }
+    void SetHeight(int height);
+    // Points at 96 pixels per inch: 8 pt is height -11, 9 pt is -12.
+    int Size() const;
+    void SetSize(int points);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    bool Bold() const { return spec_.bold; }
+    void SetBold(bool bold);
+    TFontCharset Charset() const { return charset_; }
+    void SetCharset(TFontCharset charset);
+
+    const plat::FontSpec& Spec() const { return spec_; }
+    // Copies every attribute and raises one change if anything differed.
+    void Assign(const TFont& source);
+
+    // Called after every real change.
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+
+    plat::FontSpec spec_{"MS Sans Serif", -11, false};
+    TColor color_ = clWindowText;
+    TFontCharset charset_ = DEFAULT_CHARSET;
+};
+
+struct TPen {
+    TColor Color = clBlack;
+    int Width = 1;
+};
+
+enum class TBrushStyle { bsSolid, bsClear };
+
+class TBrush {
+public:
+    TColor Color() const { return color_; }
+    // Choosing a colour makes the brush solid, as painting code expects.
+    void SetColor(TColor color) {
+        color_ = color;
+        style_ = TBrushStyle::bsSolid;
+    }
+    TBrushStyle Style() const { return style_; }
+    void SetStyle(TBrushStyle style) { style_ = style; }
+
+private:
+    TColor color_ = clWhite;
+    TBrushStyle style_ = TBrushStyle::bsSolid;
+};
+
+class TGraphic;
+
+// A drawing surface over a device context it does not own. Pen, brush and
+// font are handed to the device context before each drawing operation.
+class TCanvas {
+public:
+    TCanvas() = default;
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    // The device context, carrying the canvas's pen, brush and font (text
+    // colour from the font, background colour and mode from the brush).
+    plat::DeviceContext* Handle();
+    void SetHandle(plat::DeviceContext* dc) { dc_ = dc; }
+    bool HandleAllocated() const { return dc_ != nullptr; }
+
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+
+    void Rectangle(int left, int top, int right, int bottom);
+    void Rectangle(const plat::Rect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
+    void FillRect(const plat::Rect& r);
+    void Draw(int x, int y, const TGraphic& graphic);
+
+private:
+    void RequireState();
+
+    plat::DeviceContext* dc_ = nullptr;
+};
+
+class TGraphic {
+public:
+    virtual ~TGraphic() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual void Draw(plat::DeviceContext& dc, int x, int y) const = 0;
+};
+
+// A JPEG picture, decoded once into a device bitmap.
+class TJPEGImage : public TGraphic {
+public:
+    bool LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error);
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    void Draw(plat::DeviceContext& dc, int x, int y) const override;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::unique_ptr<plat::Bitmap> bitmap_;
+};
+
+class TPicture {
+public:
+    const TGraphic* Graphic() const { return graphic_.get(); }
+    void SetGraphic(std::unique_ptr<TGraphic> graphic) { graphic_ = std::move(graphic); }
+
+private:
+    std::unique_ptr<TGraphic> graphic_;
+};
+
+}  // namespace vcl

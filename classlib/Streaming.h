@@ -1,0 +1,55 @@
+// Window descriptions: the text that lists a form's settings and controls.
+//
+//   object Form1: TForm1
+//     ClientWidth = 492
+//     Caption = 'Form1'
+//     Font.Style = []
+//     OnShow = FormShow
+//     object B1: TB
+//       Left = 150
+//     end
+//   end
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+struct TValue {
+    enum class Kind { Integer, String, Ident, Set };
+    Kind kind = Kind::Integer;
+    long long integer = 0;
+    std::string text;                // a string's characters, or an identifier
+    std::vector<std::string> items;  // the identifiers of a set
+
+    bool IsInteger() const { return kind == Kind::Integer; }
+    bool IsString() const { return kind == Kind::String; }
+    bool IsIdent() const { return kind == Kind::Ident; }
+    bool IsSet() const { return kind == Kind::Set; }
+};
+
+struct TDescribedProperty {
+    std::string name;
+    TValue value;
+    int line = 0;
+};
+
+struct TDescribedObject {
+    std::string name;
+    std::string className;
+    std::vector<TDescribedProperty> properties;
+    std::vector<TDescribedObject> children;
+    int line = 0;
+};
+
+// Parses a whole description; false with a message naming the line on a
+// syntax error.
+bool ParseDescription(const std::string& text, TDescribedObject& root, std::string& error);
+
+// Value checks shared by the property setters.
+bool ExpectInteger(const TValue& value, int& out, std::string& error);
+bool ExpectString(const TValue& value, std::string& out, std::string& error);
+bool ExpectBoolean(const TValue& value, bool& out, std::string& error);
+
+}  // namespace vcl

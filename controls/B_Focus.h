@@ -1,0 +1,31 @@
+// The launcher's action button: shows where the keyboard focus is by its
+// colours and a bold caption, and grows a little while the pointer is over it.
+#pragma once
+
+#include "ColorBtn.h"
+
+class TB : public TColorBtn {
+public:
+    explicit TB(vcl::TComponent* owner);
+
+    bool Enlarged() const { return FEnlarged; }
+
+    void Loaded() override;
+    // Takes the focus first, so a click by accelerator or Enter also shows
+    // where the action came from.
+    void Click() override;
+    void Dispatch(vcl::TMessage& message) override;
+
+protected:
+    void DoExit() override;
+
+private:
+    void ShowState(vcl::TColor face, vcl::TColor text, bool bold);
+
+    void WMSetFocus(vcl::TMessage& message);
+    void WMKillFocus(vcl::TMessage& message);
+    void CMMouseEnter(vcl::TMessage& message);
+    void CMMouseLeave(vcl::TMessage& message);
+
+    bool FEnlarged = false;
+};

@@ -1,0 +1,189 @@
+#include "ColorBtn.h"
+
+using namespace vcl;
+
+TColorBtn::TColorBtn(TComponent* owner) : TButton(owner), FCanvas(std::make_unique<TCanvas>()) {}
+
+void TColorBtn::SetColor(TColor value) {
+    if (value == FColor) return;
+    FColor = value;
+    Invalidate();
+}
+
+void TColorBtn::SetStyle(TButtonStyle value) {
+    if (value == FStyle) return;
+    FStyle = value;
+    Invalidate();
+}
+
+void TColorBtn::SetSpacing(int value) {
+    if (value == FSpacing) return;
+    FSpacing = value;
+    Invalidate();
+}
+
+void TColorBtn::SetMargin(int value) {
+    if (value == FMargin || value < -1) return;
+    FMargin = value;
+    Invalidate();
+}
+
+void TColorBtn::CreateParams(TCreateParams& params) {
+    TButton::CreateParams(params);
+    params.Style |= BS_OWNERDRAW;
+}
+
+void TColorBtn::SetButtonStyle(bool isDefault) {
+    if (isDefault == FIsFocused) return;
+    FIsFocused = isDefault;
+    Repaint();
+}
+
+void TColorBtn::Dispatch(TMessage& message) {
+    static const MessageEntry<TColorBtn> table[] = {
+        {CN_DRAWITEM, &TColorBtn::CNDrawItem},
+        {CN_MEASUREITEM, &TColorBtn::CNMeasureItem},
+        {CM_FONTCHANGED, &TColorBtn::CMFontChanged},
+        {CM_ENABLEDCHANGED, &TColorBtn::CMEnabledChanged},
+        {WM_LBUTTONDBLCLK, &TColorBtn::WMLButtonDblClk},
+    };
+    if (!DispatchByTable(this, table, message)) TButton::Dispatch(message);
+}
+
+void TColorBtn::CNDrawItem(TMessage& message) {
+    DrawButton(*reinterpret_cast<const TDrawItemStruct*>(message.LParam));
+}
+
+void TColorBtn::CNMeasureItem(TMessage& message) {
+    auto* item = reinterpret_cast<TMeasureItemStruct*>(message.LParam);
+    item->itemWidth = static_cast<unsigned>(Width());
+    item->itemHeight = static_cast<unsigned>(Height());
+}
+
+void TColorBtn::CMFontChanged(TMessage& message) {
+    TButton::Dispatch(message);
+    Invalidate();
+}
+
+void TColorBtn::CMEnabledChanged(TMessage& message) {
+    TButton::Dispatch(message);
+    Invalidate();
+}
+
+void TColorBtn::WMLButtonDblClk(TMessage& message) {
+    // Every click of a fast series counts, so a double-click is a press.
+    Perform(WM_LBUTTONDOWN, message.WParam, message.LParam);
+}
+
+namespace {
+
+enum class DrawState { Up, Down, Disabled };
+
+void Shrink(plat::Rect& r) { r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}; }
+void Offset(plat::Rect& r, int d) { r = {r.left + d, r.top + d, r.right + d, r.bottom + d}; }
+plat::Rect Inset(const plat::Rect& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+
+}  // namespace
+
+void TColorBtn::DrawButton(const TDrawItemStruct& item) {
+    if (!FCanvas) return;
+    FCanvas->SetHandle(item.hDC);
+    TCanvas& canvas = *FCanvas;
+    const plat::Rect client = ClientRect();
+    plat::Rect r = client;
+    bool pressed = item.itemState & ODS_SELECTED;
+    bool hasFocus = item.itemState & ODS_FOCUS;
+    DrawState state = !Enabled() ? DrawState::Disabled : pressed ? DrawState::Down : DrawState::Up;
+
+    if (FIsFocused || hasFocus) {
+        canvas.Pen.Color = clWindowFrame;
+        canvas.Pen.Width = 1;
+        canvas.Brush.SetStyle(TBrushStyle::bsClear);
+        canvas.Rectangle(r);
+        Shrink(r);
+    }
+
+    if (pressed) {
+        canvas.Handle()->DrawEdge(r, plat::BDR_SUNKENOUTER, plat::BF_BOTTOMRIGHT);
+        canvas.Handle()->DrawEdge(r, plat::BDR_SUNKENOUTER, plat::BF_TOPLEFT);
+        r.left += 1;
+        r.top += 1;
+        canvas.Pen.Color = clBtnFace;
+        canvas.Pen.Width = 3;
+        canvas.Brush.SetColor(FColor);
+        canvas.Rectangle(r.left + 1, r.top + 1, r.right - 2, r.bottom - 2);
+        Shrink(r);
+    } else {
+        canvas.Handle()->DrawEdge(r, plat::BDR_RAISEDOUTER, plat::BF_BOTTOMRIGHT);
+        r.right -= 1;
+        r.bottom -= 1;
+        canvas.Handle()->DrawEdge(r, plat::BDR_RAISEDINNER, plat::BF_TOPLEFT);
+        r.left += 1;
+        r.top += 1;
+        canvas.Handle()->DrawEdge(r, plat::BDR_RAISEDINNER, plat::BF_BOTTOMRIGHT);
+        canvas.Pen.Color = clBtnFace;
+        canvas.Pen.Width = 2;
+        canvas.Brush.SetColor(FColor);
+        canvas.Rectangle(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+        canvas.Rectangle(r.left + 2, r.top + 2, r.right - 1, r.bottom - 1);
+        r.left -= 1;
+        r.top -= 1;
+        Shrink(r);
+    }
+
+    if (FIsFocused) r = Inset(client, 1);
+    canvas.Font.Assign(Font());
+    if (pressed) Offset(r, 1);
+    canvas.Brush.SetStyle(TBrushStyle::bsClear);
+
+    const unsigned flags = plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE;
+    if (state == DrawState::Disabled) {
+        Offset(r, 1);
+        canvas.Font.SetColor(clBtnHighlight);
+        canvas.Handle()->DrawText(Caption(), r, flags);
+        Offset(r, -1);
+        canvas.Font.SetColor(clBtnShadow);
+        canvas.Handle()->DrawText(Caption(), r, flags);
+    } else {
+        canvas.Handle()->DrawText(Caption(), r, flags);
+    }
+
+    if (FIsFocused) {
+        r = Inset(client, 4);
+        canvas.Pen.Color = clWindowFrame;
+        canvas.Brush.SetColor(clBtnFace);
+        canvas.Handle()->DrawFocusRect(r);
+    }
+    FCanvas->SetHandle(nullptr);
+}
+
+bool TColorBtn::SetProperty(const std::string& name, const TValue& value, std::string& error) {
+    int number = 0;
+    if (name == "Color") {
+        TColor color = 0;
+        if (value.IsIdent() && IdentToColor(value.text, color)) {
+            SetColor(color);
+            return true;
+        }
+        if (!ExpectInteger(value, number, error)) return false;
+        SetColor(static_cast<TColor>(number));
+        return true;
+    }
+    if (name == "Margin" || name == "Spacing") {
+        if (!ExpectInteger(value, number, error)) return false;
+        if (name == "Margin") SetMargin(number); else SetSpacing(number);
+        return true;
+    }
+    if (name == "Style") {
+        static const char* const styles[] = {"bsAutoDetect", "bsWin31", "bsNew"};
+        for (int i = 0; i < 3; ++i) {
+            if (value.IsIdent() && value.text == styles[i]) {
+                SetStyle(static_cast<TButtonStyle>(i));
+                return true;
+            }
+        }
+        error = "bsAutoDetect, bsWin31 or bsNew was expected";
+        return false;
+    }
+    return TButton::SetProperty(name, value, error);
+}

@@ -1,0 +1,178 @@
+#include "FakePlatform.h"
+
+#include <cstdio>
+
+namespace plat {
+ColorRef SysColor(int index) { return fake::kSystemColorBase | ColorRef(index); }
+std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<fake::FakePlatform>(); }
+}  // namespace plat
+
+namespace fake {
+
+std::string ColorName(plat::ColorRef color) {
+    static const std::map<int, const char*> names = {
+        {2, "clActiveCaption"}, {3, "clInactiveCaption"}, {6, "clWindowFrame"},   {8, "clWindowText"},
+        {9, "clCaptionText"},   {15, "clBtnFace"},        {16, "clBtnShadow"},    {18, "clBtnText"},
+        {19, "clInactiveCaptionText"}, {20, "clBtnHighlight"},
+    };
+    if ((color & 0xFFFF00) == kSystemColorBase) {
+        auto it = names.find(int(color & 0xFF));
+        if (it != names.end()) return it->second;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06X", unsigned(color));
+    return text;
+}
+
+namespace {
+std::string RectText(const plat::Rect& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+}  // namespace
+
+void RecordingDC::SetOrigin(int x, int y) { calls.push_back("origin " + std::to_string(x) + "," + std::to_string(y)); }
+void RecordingDC::SetClip(const plat::Rect& r) { calls.push_back("clip " + RectText(r)); }
+void RecordingDC::SetPen(plat::ColorRef color, int width) {
+    penColor_ = color;
+    penWidth_ = width;
+}
+void RecordingDC::SetBrush(plat::ColorRef color, plat::BrushStyle style) {
+    brushColor_ = color;
+    brushStyle_ = style;
+}
+void RecordingDC::SetFont(const plat::Font* font) { font_ = font; }
+
+void RecordingDC::Rectangle(int left, int top, int right, int bottom) {
+    std::string brush = brushStyle_ == plat::BrushStyle::Clear ? "clear" : ColorName(brushColor_);
+    calls.push_back("Rectangle " + RectText({left, top, right, bottom}) + " pen " + ColorName(penColor_) + "/" +
+                    std::to_string(penWidth_) + " brush " + brush);
+}
+
+void RecordingDC::FillRect(const plat::Rect& r, plat::ColorRef color) {
+    calls.push_back("FillRect " + RectText(r) + " " + ColorName(color));
+}
+
+void RecordingDC::DrawEdge(const plat::Rect& r, unsigned edge, unsigned sides) {
+    calls.push_back("DrawEdge " + RectText(r) + " edge " + std::to_string(edge) + " sides " + std::to_string(sides));
+}
+
+void RecordingDC::DrawText(const std::string& text, const plat::Rect& r, unsigned flags) {
+    const FakeFont* font = AsFake(font_);
+    std::string fontText = font ? font->spec.name + " " + std::to_string(font->spec.height) + (font->spec.bold ? " bold" : "") : "none";
+    calls.push_back("DrawText '" + text + "' " + RectText(r) + " flags " + std::to_string(flags) + " colour " +
+                    ColorName(textColor_) + (bkMode_ == plat::BkMode::Transparent ? " transparent" : " opaque") +
+                    " font " + fontText);
+}
+
+void RecordingDC::DrawFocusRect(const plat::Rect& r) {
+    calls.push_back("DrawFocusRect " + RectText(r) + " text " + ColorName(textColor_) + " bk " + ColorName(bkColor_) +
+                    (bkMode_ == plat::BkMode::Opaque ? " opaque" : " transparent"));
+}
+
+void RecordingDC::DrawPushButtonFrame(const plat::Rect& r, bool pushed) {
+    calls.push_back("DrawPushButtonFrame " + RectText(r) + (pushed ? " pushed" : ""));
+}
+
+void RecordingDC::DrawBitmap(const plat::Bitmap& bitmap, int x, int y) {
+    calls.push_back("DrawBitmap " + std::to_string(bitmap.Width()) + "x" + std::to_string(bitmap.Height()) + " at " +
+                    std::to_string(x) + "," + std::to_string(y));
+}
+
+std::vector<std::string> RecordingDC::Drawing() const {
+    std::vector<std::string> drawing;
+    for (const std::string& call : calls) {
+        if (call.rfind("origin", 0) != 0 && call.rfind("clip", 0) != 0) drawing.push_back(call);
+    }
+    return drawing;
+}
+
+FakeWindow::FakeWindow(FakePlatform& platform, const plat::WindowParams& p, plat::WindowEvents& e)
+    : params(p), events(e), platform_(platform) {
+    platform_.window = this;
+}
+
+FakeWindow::~FakeWindow() {
+    if (platform_.window == this) platform_.window = nullptr;
+}
+
+void FakeWindow::Invalidate(const plat::Rect& r) {
+    invalidated.push_back(r);
+    pending = plat::Union(pending, r);
+}
+
+void FakeWindow::Update(const plat::Rect& r) {
+    ++immediatePaints;
+    events.Paint(dc, r);
+}
+
+void FakeWindow::PaintPending() {
+    if (pending.Empty()) return;
+    plat::Rect dirty = pending;
+    pending = {};
+    events.Paint(dc, dirty);
+}
+
+namespace {
+class FakeBitmap : public plat::Bitmap {
+public:
+    FakeBitmap(int w, int h) : w_(w), h_(h) {}
+    int Width() const override { return w_; }
+    int Height() const override { return h_; }
+
+private:
+    int w_, h_;
+};
+}  // namespace
+
+bool FakePlatform::Open(std::string& error) {
+    if (!openFails) return true;
+    error = "cannot open display";
+    return false;
+}
+
+std::unique_ptr<plat::Window> FakePlatform::CreateWindow(const plat::WindowParams& params, plat::WindowEvents& events) {
+    return std::make_unique<FakeWindow>(*this, params, events);
+}
+
+std::unique_ptr<plat::Bitmap> FakePlatform::CreateBitmap(int width, int height, const std::uint8_t*) {
+    return std::make_unique<FakeBitmap>(width, height);
+}
+
+const plat::Font* FakePlatform::GetFont(const plat::FontSpec& spec) {
+    for (const auto& font : fonts) {
+        if (font->spec == spec) return reinterpret_cast<const plat::Font*>(font.get());
+    }
+    fonts.push_back(std::make_unique<FakeFont>(FakeFont{spec}));
+    return reinterpret_cast<const plat::Font*>(fonts.back().get());
+}
+
+const FakeFont* AsFake(const plat::Font* font) { return reinterpret_cast<const FakeFont*>(font); }
+
+void FakePlatform::SetIcon(int width, int height, const std::uint32_t*) {
+    iconWidth = width;
+    iconHeight = height;
+}
+
+int FakePlatform::Run() { return exitCode < 0 ? 0 : exitCode; }
+
+void FakePlatform::Quit(int code) {
+    quit = true;
+    exitCode = code;
+}
+
+void FakePlatform::MessageBox(const plat::Window* owner, const std::string& caption, const std::string& text) {
+    messages.push_back({owner, caption, text});
+}
+
+bool FakePlatform::FileExists(const std::string& path) {
+    auto it = files.find(path);
+    return it != files.end() && it->second;
+}
+
+int FakePlatform::ShellOpen(const plat::ShellOpenRequest& request) {
+    shellRequests.push_back(request);
+    return shellResult;
+}
+
+}  // namespace fake

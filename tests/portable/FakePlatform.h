@@ -1,0 +1,122 @@
+// A stand-in for the operating system: records what the program draws,
+// starts and shows, and lets a test drive a window as the platform would.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+
+namespace fake {
+
+// System colour n resolves to a value no test uses as an RGB colour, so a
+// recorded colour can be named back.
+constexpr plat::ColorRef kSystemColorBase = 0x00EE0000;
+std::string ColorName(plat::ColorRef color);
+
+// Records every drawing call, with the state that matters to it.
+class RecordingDC : public plat::DeviceContext {
+public:
+    std::vector<std::string> calls;
+
+    void SetOrigin(int x, int y) override;
+    void SetClip(const plat::Rect& r) override;
+    void SetPen(plat::ColorRef color, int width) override;
+    void SetBrush(plat::ColorRef color, plat::BrushStyle style) override;
+    void SetFont(const plat::Font* font) override;
+    void SetTextColor(plat::ColorRef color) override { textColor_ = color; }
+    void SetBkColor(plat::ColorRef color) override { bkColor_ = color; }
+    void SetBkMode(plat::BkMode mode) override { bkMode_ = mode; }
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void FillRect(const plat::Rect& r, plat::ColorRef color) override;
+    void DrawEdge(const plat::Rect& r, unsigned edge, unsigned sides) override;
+    void DrawText(const std::string& text, const plat::Rect& r, unsigned flags) override;
+    void DrawFocusRect(const plat::Rect& r) override;
+    void DrawPushButtonFrame(const plat::Rect& r, bool pushed) override;
+    void DrawBitmap(const plat::Bitmap& bitmap, int x, int y) override;
+
+    // Only the calls that draw, without origin and clip changes.
+    std::vector<std::string> Drawing() const;
+
+private:
+    plat::ColorRef penColor_ = 0, brushColor_ = 0, textColor_ = 0, bkColor_ = 0;
+    int penWidth_ = 1;
+    plat::BrushStyle brushStyle_ = plat::BrushStyle::Solid;
+    plat::BkMode bkMode_ = plat::BkMode::Opaque;
+    const plat::Font* font_ = nullptr;
+};
+
+class FakePlatform;
+
+class FakeWindow : public plat::Window {
+public:
+    FakeWindow(FakePlatform& platform, const plat::WindowParams& params, plat::WindowEvents& events);
+    ~FakeWindow() override;
+
+    void Show() override { shown = true; }
+    void Hide() override { shown = false; hidden = true; }
+    void Invalidate(const plat::Rect& r) override;
+    void Update(const plat::Rect& r) override;
+    bool IsActive() const override { return active; }
+    void Activate() override {}
+    void CaptureMouse(bool) override {}
+
+    // Paints what is pending, as the event loop does when idle.
+    void PaintPending();
+
+    plat::WindowParams params;
+    plat::WindowEvents& events;
+    bool shown = false, hidden = false, active = false;
+    plat::Rect pending;
+    int immediatePaints = 0;
+    std::vector<plat::Rect> invalidated;
+    RecordingDC dc;
+
+private:
+    FakePlatform& platform_;
+};
+
+struct FakeFont {
+    plat::FontSpec spec;
+};
+
+class FakePlatform : public plat::Platform {
+public:
+    bool Open(std::string& error) override;
+    std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams& params, plat::WindowEvents& events) override;
+    std::unique_ptr<plat::Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) override;
+    const plat::Font* GetFont(const plat::FontSpec& spec) override;
+    void SetIcon(int width, int height, const std::uint32_t* argb) override;
+    int Run() override;
+    void Quit(int exitCode) override;
+    void MessageBox(const plat::Window* owner, const std::string& caption, const std::string& text) override;
+    std::string ProgramPath() override { return programPath; }
+    bool FileExists(const std::string& path) override;
+    const char* PathDelimiters() const override { return delimiters.c_str(); }
+    int ShellOpen(const plat::ShellOpenRequest& request) override;
+
+    // Settings.
+    std::string programPath = "/media/disc/Autorun";
+    std::string delimiters = "/";
+    std::map<std::string, bool> files;  // path -> is a regular file
+    int shellResult = 42;
+    bool openFails = false;
+
+    // What happened.
+    struct Message {
+        const plat::Window* owner;
+        std::string caption, text;
+    };
+    std::vector<Message> messages;
+    std::vector<plat::ShellOpenRequest> shellRequests;
+    bool quit = false;
+    int exitCode = -1;
+    int iconWidth = 0, iconHeight = 0;
+    FakeWindow* window = nullptr;  // the last window made
+    std::vector<std::unique_ptr<FakeFont>> fonts;
+};
+
+const FakeFont* AsFake(const plat::Font* font);
+
+}  // namespace fake
