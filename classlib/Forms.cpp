@@ -362,6 +362,9 @@ TApplication::~TApplication() {
 }
 
 bool TApplication::Initialize(std::unique_ptr<plat::Platform> platform) {
+    // Starting again (tests do) frees what the last run made on the old platform.
+    DestroyComponents();
+    mainForm_ = nullptr;
     platform_ = std::move(platform);
     InstallPlatform(platform_.get());
     std::string error;

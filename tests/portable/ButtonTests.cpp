@@ -1,0 +1,333 @@
+// The colour button's drawing and the focus-highlighting button's states.
+#include <gtest/gtest.h>
+
+#include "B_Focus.h"
+#include "ColorBtn.h"
+#include "FakePlatform.h"
+#include "Forms.h"
+#include "LauncherFixture.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// A 110 by 25 colour button alone on a form, drawn on a recording canvas.
+class ColorBtnDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(vcl::Application->Initialize(std::make_unique<fake::FakePlatform>()));
+        vcl::Application->CreateForm(form);
+        button = form->Adopt(std::make_unique<TColorBtn>(form));
+        button->SetParent(form);
+        button->SetBounds(0, 0, 110, 25);
+        button->SetCaption("&Exit");
+        button->CreateWnd();
+    }
+
+    void MakeActive() { button->Perform(vcl::CM_FOCUSCHANGED, 0, reinterpret_cast<std::intptr_t>(button)); }
+
+    Calls Draw(unsigned itemState) {
+        fake::RecordingDC dc;
+        vcl::TDrawItemStruct item;
+        item.hDC = &dc;
+        item.rcItem = button->ClientRect();
+        item.itemState = itemState;
+        button->Perform(vcl::CN_DRAWITEM, 0, reinterpret_cast<std::intptr_t>(&item));
+        return dc.calls;
+    }
+
+    static std::string Text(const char* rect, const char* colour = "clWindowText") {
+        return std::string("DrawText '&Exit' ") + rect + " flags 37 colour " + colour +
+               " transparent font MS Sans Serif -11";
+    }
+
+    vcl::TForm* form = nullptr;
+    TColorBtn* button = nullptr;
+};
+
+const char* const kRaisedEdges[] = {
+    "DrawEdge (0,0,110,25) edge 1 sides 12",
+    "DrawEdge (0,0,109,24) edge 4 sides 3",
+    "DrawEdge (1,1,109,24) edge 4 sides 12",
+    "Rectangle (2,2,108,23) pen clBtnFace/2 brush clBtnFace",
+    "Rectangle (3,3,108,23) pen clBtnFace/2 brush clBtnFace",
+};
+
+TEST_F(ColorBtnDrawing, NormalButtonIsTheWorkedExample) {
+    Calls expected(std::begin(kRaisedEdges), std::end(kRaisedEdges));
+    expected.push_back(Text("(1,1,108,23)"));
+    EXPECT_EQ(Draw(0), expected);
+}
+
+TEST_F(ColorBtnDrawing, ActiveButtonHasOutlineAndFocusFrame) {
+    MakeActive();
+    Calls expected = {
+        "Rectangle (0,0,110,25) pen clWindowFrame/1 brush clear",
+        "DrawEdge (1,1,109,24) edge 1 sides 12",
+        "DrawEdge (1,1,108,23) edge 4 sides 3",
+        "DrawEdge (2,2,108,23) edge 4 sides 12",
+        "Rectangle (3,3,107,22) pen clBtnFace/2 brush clBtnFace",
+        "Rectangle (4,4,107,22) pen clBtnFace/2 brush clBtnFace",
+        Text("(1,1,109,24)"),
+        "DrawFocusRect (4,4,106,21) text clWindowText bk clBtnFace opaque",
+    };
+    EXPECT_EQ(Draw(vcl::ODS_FOCUS), expected);
+}
+
+TEST_F(ColorBtnDrawing, FocusedButNotActiveHasOutlineOnly) {
+    Calls expected = {
+        "Rectangle (0,0,110,25) pen clWindowFrame/1 brush clear",
+        "DrawEdge (1,1,109,24) edge 1 sides 12",
+        "DrawEdge (1,1,108,23) edge 4 sides 3",
+        "DrawEdge (2,2,108,23) edge 4 sides 12",
+        "Rectangle (3,3,107,22) pen clBtnFace/2 brush clBtnFace",
+        "Rectangle (4,4,107,22) pen clBtnFace/2 brush clBtnFace",
+        Text("(2,2,107,22)"),
+    };
+    EXPECT_EQ(Draw(vcl::ODS_FOCUS), expected);
+}
+
+TEST_F(ColorBtnDrawing, PressedButtonIsSunkenWithTheCaptionMoved) {
+    button->SetColor(vcl::clActiveCaption);
+    Calls expected = {
+        "DrawEdge (0,0,110,25) edge 2 sides 12",
+        "DrawEdge (0,0,110,25) edge 2 sides 3",
+        "Rectangle (2,2,108,23) pen clBtnFace/3 brush clActiveCaption",
+        Text("(3,3,110,25)"),
+    };
+    EXPECT_EQ(Draw(vcl::ODS_SELECTED), expected);
+}
+
+TEST_F(ColorBtnDrawing, ActiveAndPressed) {
+    MakeActive();
+    Calls expected = {
+        "Rectangle (0,0,110,25) pen clWindowFrame/1 brush clear",
+        "DrawEdge (1,1,109,24) edge 2 sides 12",
+        "DrawEdge (1,1,109,24) edge 2 sides 3",
+        "Rectangle (3,3,107,22) pen clBtnFace/3 brush clBtnFace",
+        Text("(2,2,110,25)"),
+        "DrawFocusRect (4,4,106,21) text clWindowText bk clBtnFace opaque",
+    };
+    EXPECT_EQ(Draw(vcl::ODS_SELECTED | vcl::ODS_FOCUS), expected);
+}
+
+TEST_F(ColorBtnDrawing, DisabledCaptionIsEmbossed) {
+    button->SetEnabled(false);
+    Calls expected(std::begin(kRaisedEdges), std::end(kRaisedEdges));
+    expected.push_back(Text("(2,2,109,24)", "clBtnHighlight"));
+    expected.push_back(Text("(1,1,108,23)", "clBtnShadow"));
+    EXPECT_EQ(Draw(vcl::ODS_DISABLED), expected);
+    // The button's own font keeps its colour.
+    EXPECT_EQ(button->Font().Color(), vcl::clWindowText);
+}
+
+TEST_F(ColorBtnDrawing, IsOwnerDrawnWhateverTheActiveState) {
+    EXPECT_EQ(button->WindowStyle() & vcl::BS_TYPEMASK, vcl::BS_OWNERDRAW);
+    MakeActive();
+    button->CreateWnd();
+    EXPECT_EQ(button->WindowStyle() & vcl::BS_TYPEMASK, vcl::BS_OWNERDRAW);
+    EXPECT_TRUE(button->IsFocused());
+}
+
+TEST_F(ColorBtnDrawing, MeasureRequestAnswersTheButtonSize) {
+    vcl::TMeasureItemStruct item;
+    button->Perform(vcl::CN_MEASUREITEM, 0, reinterpret_cast<std::intptr_t>(&item));
+    EXPECT_EQ(item.itemWidth, 110u);
+    EXPECT_EQ(item.itemHeight, 25u);
+}
+
+TEST_F(ColorBtnDrawing, DefaultsAndRefusedMargin) {
+    EXPECT_EQ(button->Color(), vcl::clBtnFace);
+    EXPECT_EQ(button->Style(), bsNew);
+    EXPECT_EQ(button->Spacing(), 4);
+    EXPECT_EQ(button->Margin(), -1);
+    button->SetMargin(-2);
+    EXPECT_EQ(button->Margin(), -1);
+    button->SetMargin(0);
+    EXPECT_EQ(button->Margin(), 0);
+}
+
+// ---- the focus-highlighting buttons on the launcher window ----------------
+
+struct Look {
+    vcl::TColor face, text;
+    bool bold;
+};
+const Look kNormal{vcl::clBtnFace, vcl::clBtnText, false};
+const Look kFocused{vcl::clActiveCaption, vcl::clCaptionText, true};
+const Look kFocusedInactive{vcl::clInactiveCaption, vcl::clInactiveCaptionText, true};
+
+::testing::AssertionResult Looks(const TB* button, const Look& look) {
+    if (button->Color() == look.face && button->Font().Color() == look.text && button->Font().Bold() == look.bold)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << button->Name() << " face " << std::hex << button->Color() << " text "
+                                         << button->Font().Color() << " bold " << button->Font().Bold();
+}
+
+using FocusColours = LauncherTest;
+
+TEST_F(FocusColours, StartUpShowsB1Focused) {
+    EXPECT_TRUE(Looks(form->B1, kFocused));
+    EXPECT_TRUE(Looks(form->B2, kNormal));
+    EXPECT_TRUE(Looks(form->B3, kNormal));
+    EXPECT_TRUE(form->B1->IsFocused());
+    EXPECT_FALSE(form->B2->IsFocused());
+}
+
+TEST_F(FocusColours, TabMovesTheHighlight) {
+    Press(plat::VK_TAB);
+    EXPECT_TRUE(Looks(form->B1, kNormal));
+    EXPECT_TRUE(Looks(form->B2, kFocused));
+    EXPECT_FALSE(form->B1->IsFocused());
+    EXPECT_TRUE(form->B2->IsFocused());
+}
+
+TEST_F(FocusColours, SwitchingWindowsShowsTheInactiveColours) {
+    Press(plat::VK_TAB);
+    events().Activated(false);
+    EXPECT_TRUE(Looks(form->B2, kFocusedInactive));
+    EXPECT_TRUE(Looks(form->B1, kNormal));
+    events().Activated(true);
+    EXPECT_TRUE(Looks(form->B2, kFocused));
+    EXPECT_EQ(Focus(), form->B2);
+}
+
+TEST_F(FocusColours, AcceleratorFocusesBeforeTheActionRuns) {
+    bool focusedDuringAction = false;
+    TB* b3 = form->B3;
+    form->B3->OnClick = [&](vcl::TObject*) { focusedDuringAction = Looks(b3, kFocused) && b3->IsFocused(); };
+    Type('e');
+    EXPECT_TRUE(focusedDuringAction);
+    EXPECT_TRUE(Looks(form->B1, kNormal));
+}
+
+TEST_F(FocusColours, ArrowOntoTheCloseButtonLeavesNoActionButtonHighlighted) {
+    for (int i = 0; i < 3; ++i) Press(plat::VK_RIGHT);
+    ASSERT_EQ(Focus(), form->Button1);
+    for (TB* b : {form->B1, form->B2, form->B3}) {
+        EXPECT_TRUE(Looks(b, kNormal));
+        EXPECT_FALSE(b->IsFocused());
+    }
+    EXPECT_TRUE(form->Button1->IsActive());
+}
+
+using Hover = LauncherTest;
+
+TEST_F(Hover, PointerOverAButtonGrowsItAndLeavingRestoresItExactly) {
+    events().MouseMove(200, 398);
+    EXPECT_TRUE(form->B1->Enlarged());
+    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{148, 385, 262, 412}));
+    EXPECT_EQ(form->B1->Font().Height(), -12);
+    EXPECT_EQ(form->B1->Font().Size(), 9);
+    // Moving inside, and onto the grown fringe, does not grow it again.
+    events().MouseMove(210, 400);
+    events().MouseMove(149, 385);
+    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{148, 385, 262, 412}));
+    events().MouseMove(100, 100);
+    EXPECT_FALSE(form->B1->Enlarged());
+    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{150, 386, 260, 411}));
+    EXPECT_EQ(form->B1->Font().Height(), -11);
+}
+
+TEST_F(Hover, GrowthPaintsAtOnceAndShrinkingRepaintsTheUncoveredPicture) {
+    int before = window->immediatePaints;
+    events().MouseMove(200, 398);
+    EXPECT_GT(window->immediatePaints, before);
+    window->PaintPending();
+    window->invalidated.clear();
+    events().MouseMove(100, 100);
+    plat::Rect covered{};
+    for (const plat::Rect& r : window->invalidated) covered = plat::Union(covered, r);
+    EXPECT_EQ(plat::Intersect(covered, {148, 385, 262, 412}), (plat::Rect{148, 385, 262, 412}));
+}
+
+TEST_F(Hover, MovingBetweenButtonsHandsTheGrowthOver) {
+    events().MouseMove(200, 398);
+    events().MouseMove(300, 398);
+    EXPECT_FALSE(form->B1->Enlarged());
+    EXPECT_TRUE(form->B2->Enlarged());
+    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{150, 386, 260, 411}));
+    events().MouseLeftWindow();
+    EXPECT_FALSE(form->B2->Enlarged());
+    EXPECT_EQ(form->B2->BoundsRect(), (plat::Rect{264, 386, 374, 411}));
+}
+
+TEST_F(Hover, DisabledButtonNeitherGrowsNorShrinks) {
+    form->B2->SetEnabled(false);
+    events().MouseMove(300, 398);
+    EXPECT_EQ(form->B2->BoundsRect(), (plat::Rect{264, 386, 374, 411}));
+    events().MouseMove(100, 100);
+    // Disabled while enlarged: keeps the grown bounds until enabled and left.
+    events().MouseMove(400, 398);
+    form->B3->SetEnabled(false);
+    events().MouseMove(100, 100);
+    EXPECT_EQ(form->B3->BoundsRect(), (plat::Rect{376, 385, 490, 412}));
+    form->B3->SetEnabled(true);
+    events().MouseMove(400, 398);
+    events().MouseMove(100, 100);
+    EXPECT_EQ(form->B3->BoundsRect(), (plat::Rect{378, 386, 488, 411}));
+}
+
+using Repaints = LauncherTest;
+
+TEST_F(Repaints, OnlyRealChangesRepaint) {
+    window->PaintPending();
+    window->invalidated.clear();
+    int painted = window->immediatePaints;
+    form->B2->SetMargin(-2);
+    form->B2->SetColor(form->B2->Color());
+    form->B2->SetSpacing(4);
+    form->B2->SetStyle(bsNew);
+    EXPECT_TRUE(window->invalidated.empty());
+    EXPECT_EQ(window->immediatePaints, painted);
+    form->B2->SetColor(vcl::clBtnHighlight);
+    ASSERT_EQ(window->invalidated.size(), 1u);
+    EXPECT_EQ(window->invalidated[0], form->B2->BoundsRect());
+}
+
+using Clicks = LauncherTest;
+
+TEST_F(Clicks, DoubleClickGivesTwoClicks) {
+    int clicks = 0;
+    form->B2->OnClick = [&](vcl::TObject*) { ++clicks; };
+    ClickAt(300, 398);
+    ClickAt(300, 398, true);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Clicks, PressShowsSunkenOnlyWhileThePointerIsOnTheButton) {
+    int clicks = 0;
+    form->B2->OnClick = [&](vcl::TObject*) { ++clicks; };
+    events().MouseMove(300, 398);
+    events().MouseDown(plat::MouseButton::Left, 300, 398, false);
+    EXPECT_TRUE(form->B2->Pressed());
+    events().MouseMove(300, 300);
+    EXPECT_FALSE(form->B2->Pressed());
+    events().MouseUp(plat::MouseButton::Left, 300, 300);
+    EXPECT_EQ(clicks, 0);
+    events().MouseMove(300, 398);
+    events().MouseDown(plat::MouseButton::Left, 300, 398, false);
+    events().MouseMove(30, 30);
+    events().MouseMove(300, 398);
+    EXPECT_TRUE(form->B2->Pressed());
+    events().MouseUp(plat::MouseButton::Left, 300, 398);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Clicks, OwnerDrawRequestCarriesPressAndFocus) {
+    window->dc.calls.clear();
+    events().MouseMove(300, 398);
+    events().MouseDown(plat::MouseButton::Left, 300, 398, false);
+    window->PaintPending();
+    std::vector<std::string> drawing = window->dc.Drawing();
+    // B2 now has the focus and is held down: outline, sunken edges, focus frame.
+    bool sunken = false, focusFrame = false;
+    for (const std::string& call : drawing) {
+        sunken = sunken || call == "DrawEdge (1,1,113,26) edge 2 sides 12";
+        focusFrame = focusFrame || call.rfind("DrawFocusRect (4,4,110,23)", 0) == 0;
+    }
+    EXPECT_TRUE(sunken);
+    EXPECT_TRUE(focusFrame);
+}
+
+}  // namespace
