@@ -1,0 +1,140 @@
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DeviceContext.h"
+#include "Window.h"
+
+namespace plat {
+
+ColorRef SysColor(int index) { return GetSysColor(index); }
+
+}  // namespace plat
+
+namespace win32 {
+namespace {
+
+constexpr wchar_t kWindowClassName[] = L"AutorunWindow";
+
+// The window class every window of the program uses, for as long as the
+// platform lives.
+class WindowClass {
+public:
+    WindowClass() {
+        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = &Win32Window::WindowProc;
+        wc.hInstance = instance;
+        wc.hIcon = LoadIconA(instance, "MAINICON");
+        // LR_SHARED: the system owns the icon, as it does LoadIcon's.
+        wc.hIconSm = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kWindowClassName;
+        atom_ = RegisterClassExW(&wc);
+    }
+    ~WindowClass() {
+        if (atom_) UnregisterClassW(MAKEINTATOM(atom_), GetModuleHandleW(nullptr));
+    }
+    WindowClass(const WindowClass&) = delete;
+    WindowClass& operator=(const WindowClass&) = delete;
+
+    ATOM Atom() const { return atom_; }
+
+private:
+    ATOM atom_ = 0;
+};
+
+HWND HandleOf(const plat::Window* window) {
+    return window ? static_cast<const Win32Window*>(window)->Handle() : nullptr;
+}
+
+const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+class Win32Platform final : public plat::Platform {
+public:
+    bool Open(std::string&) override { return true; }  // Windows has no display to connect to
+
+    std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams& params,
+                                               plat::WindowEvents& events) override {
+        return std::make_unique<Win32Window>(windowClass_.Atom(), params, events);
+    }
+
+    std::unique_ptr<plat::Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) override {
+        return std::make_unique<DibBitmap>(width, height, rgb);
+    }
+
+    const plat::Font* GetFont(const plat::FontSpec& spec) override {
+        for (const auto& [known, font] : fonts_) {
+            if (known == spec) return font.get();
+        }
+        auto font = std::make_unique<plat::Font>();
+        font->handle.reset(CreateFontA(spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                       DEFAULT_PITCH | FF_DONTCARE, spec.name.c_str()));
+        fonts_.emplace_back(spec, std::move(font));
+        return fonts_.back().second.get();
+    }
+
+    // The window class already carries the icon from the program's resources.
+    void SetIcon(int, int, const std::uint32_t*) override {}
+
+    int Run() override {
+        MSG msg{};
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        return msg.message == WM_QUIT ? int(msg.wParam) : 1;
+    }
+
+    void Quit(int exitCode) override { PostQuitMessage(exitCode); }
+
+    // Windows centres a message box on the screen by itself (not over its
+    // owner), which is where ours belong.
+    void MessageBox(const plat::Window* owner, const std::string& caption, const std::string& text) override {
+        HWND hwnd = HandleOf(owner);
+        MessageBoxA(hwnd, text.c_str(), caption.c_str(), MB_OK | (hwnd ? 0 : MB_TASKMODAL));
+    }
+
+    std::string ProgramPath() override {
+        std::string path(MAX_PATH, '\0');
+        for (;;) {
+            const DWORD length = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
+            if (length < path.size()) {
+                path.resize(length);
+                return path;
+            }
+            path.resize(path.size() * 2);
+        }
+    }
+
+    bool FileExists(const std::string& path) override {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+    const char* PathDelimiters() const override { return "\\:"; }
+
+    int ShellOpen(const plat::ShellOpenRequest& request) override {
+        return int(INT_PTR(ShellExecuteA(HandleOf(request.owner), OrNull(request.verb), request.file.c_str(),
+                                         OrNull(request.parameters), OrNull(request.directory),
+                                         request.showMode)));
+    }
+
+private:
+    WindowClass windowClass_;
+    std::vector<std::pair<plat::FontSpec, std::unique_ptr<plat::Font>>> fonts_;
+};
+
+}  // namespace
+}  // namespace win32
+
+namespace plat {
+
+std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<win32::Win32Platform>(); }
+
+}  // namespace plat

@@ -1,0 +1,233 @@
+#include "Window.h"
+
+#include <string>
+
+namespace win32 {
+namespace {
+
+unsigned Modifiers() {
+    unsigned modifiers = 0;
+    if (GetKeyState(VK_SHIFT) < 0) modifiers |= plat::ShiftKey;
+    if (GetKeyState(VK_CONTROL) < 0) modifiers |= plat::CtrlKey;
+    if (GetKeyState(VK_MENU) < 0) modifiers |= plat::AltKey;
+    return modifiers;
+}
+
+std::wstring Widen(const std::string& text) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(std::size_t(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), length);
+    return wide;
+}
+
+// BeginPaint to EndPaint.
+class PaintScope {
+public:
+    explicit PaintScope(HWND hwnd) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &paint_)) {}
+    ~PaintScope() { EndPaint(hwnd_, &paint_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC Dc() const { return dc_; }
+    const RECT& Dirty() const { return paint_.rcPaint; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
+}  // namespace
+
+int StartupShowCommand() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    if (startup.dwFlags & STARTF_USESHOWWINDOW) {
+        if (startup.wShowWindow == SW_SHOWMAXIMIZED) return SW_SHOWMAXIMIZED;
+        if (startup.wShowWindow == SW_SHOWMINNOACTIVE) return SW_SHOWMINNOACTIVE;
+    }
+    return SW_SHOWNORMAL;
+}
+
+Win32Window::Win32Window(ATOM windowClass, const plat::WindowParams& params, plat::WindowEvents& events)
+    : events_(events), background_(params.background) {
+    const DWORD style = params.frameless ? WS_POPUP : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT frame{0, 0, params.clientWidth, params.clientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+    if (params.centred) {
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        x = work.left + (work.right - work.left - width) / 2;
+        y = work.top + (work.bottom - work.top - height) / 2;
+    }
+    CreateWindowExW(0, MAKEINTATOM(windowClass), Widen(params.title).c_str(), style, x, y, width, height,
+                    nullptr, nullptr, GetModuleHandleW(nullptr), this);
+}
+
+Win32Window::~Win32Window() { Hide(); }
+
+void Win32Window::Show() {
+    if (!hwnd_) return;
+    ShowWindow(hwnd_, StartupShowCommand());
+    UpdateWindow(hwnd_);
+}
+
+void Win32Window::Hide() {
+    if (!hwnd_) return;
+    // Destruction sends its own messages (deactivation, focus); the owner
+    // has said goodbye and hears none of them.
+    destroying_ = true;
+    DestroyWindow(hwnd_);
+}
+
+void Win32Window::Invalidate(const plat::Rect& r) {
+    if (!hwnd_) return;
+    const RECT rc = ToRect(r);
+    InvalidateRect(hwnd_, &rc, FALSE);
+}
+
+void Win32Window::Update(const plat::Rect& r) {
+    if (!hwnd_) return;
+    Invalidate(r);
+    UpdateWindow(hwnd_);
+}
+
+bool Win32Window::IsActive() const { return hwnd_ && GetActiveWindow() == hwnd_; }
+
+void Win32Window::Activate() {
+    if (hwnd_) SetForegroundWindow(hwnd_);
+}
+
+void Win32Window::CaptureMouse(bool capture) {
+    if (!hwnd_) return;
+    if (capture) {
+        SetCapture(hwnd_);
+    } else if (GetCapture() == hwnd_) {
+        ReleaseCapture();
+    }
+}
+
+LRESULT CALLBACK Win32Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* window = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        window->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        window->hwnd_ = nullptr;
+        window->backBuffer_.reset();
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    if (window->destroying_) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return window->OnMessage(message, wParam, lParam);
+}
+
+void Win32Window::TrackLeave() {
+    if (trackingLeave_) return;
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof(track);
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = hwnd_;
+    trackingLeave_ = TrackMouseEvent(&track) != FALSE;
+}
+
+void Win32Window::TypedUnit(WPARAM unit, unsigned modifiers) {
+    if (IS_HIGH_SURROGATE(unit)) {
+        highSurrogate_ = wchar_t(unit);
+        return;
+    }
+    char32_t ch = char32_t(unit);
+    if (IS_LOW_SURROGATE(unit) && highSurrogate_) {
+        ch = 0x10000 + ((char32_t(highSurrogate_) - 0xD800) << 10) + (char32_t(unit) - 0xDC00);
+    }
+    highSurrogate_ = 0;
+    events_.Char(ch, modifiers);
+}
+
+LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // Paint covers every pixel; erasing first would flicker
+    case WM_MOUSEMOVE:
+        TrackLeave();
+        events_.MouseMove(x, y);
+        return 0;
+    case WM_MOUSELEAVE:
+        trackingLeave_ = false;
+        events_.MouseLeftWindow();
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        events_.MouseDown(plat::MouseButton::Left, x, y, message == WM_LBUTTONDBLCLK);
+        return 0;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        events_.MouseDown(plat::MouseButton::Middle, x, y, message == WM_MBUTTONDBLCLK);
+        return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        events_.MouseDown(plat::MouseButton::Right, x, y, message == WM_RBUTTONDBLCLK);
+        return 0;
+    case WM_LBUTTONUP:
+        events_.MouseUp(plat::MouseButton::Left, x, y);
+        return 0;
+    case WM_MBUTTONUP:
+        events_.MouseUp(plat::MouseButton::Middle, x, y);
+        return 0;
+    case WM_RBUTTONUP:
+        events_.MouseUp(plat::MouseButton::Right, x, y);
+        return 0;
+    case WM_KEYDOWN:
+        events_.KeyDown(int(wParam), Modifiers());
+        return 0;
+    case WM_SYSKEYDOWN:
+        events_.KeyDown(int(wParam), Modifiers());
+        break;  // the system keeps Alt+F4
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        // Not passed on for Alt or F10: the window has no menu to enter.
+        events_.KeyUp(int(wParam), Modifiers());
+        return 0;
+    case WM_CHAR:
+        TypedUnit(wParam, message == WM_SYSCHAR ? Modifiers() | plat::AltKey : Modifiers());
+        return 0;  // no beep and no system menu for Alt+letter
+    case WM_ACTIVATE:
+        events_.Activated(LOWORD(wParam) != WA_INACTIVE);
+        break;  // the default gives the window the keyboard focus
+    case WM_CLOSE:
+        events_.CloseRequested();
+        return 0;  // the program decides whether and when to go
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void Win32Window::Paint() {
+    PaintScope paint(hwnd_);
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (!backBuffer_ || backBuffer_->Width() < client.right || backBuffer_->Height() < client.bottom) {
+        backBuffer_ = std::make_unique<OffscreenSurface>(paint.Dc(), client.right, client.bottom);
+        ::FillRect(backBuffer_->Dc(), &client, cache_.BrushFor(background_));
+    }
+    const plat::Rect dirty = FromRect(paint.Dirty());
+    if (dirty.Empty()) return;
+    {
+        SavedState saved(backBuffer_->Dc());
+        GdiDeviceContext dc(backBuffer_->Dc(), cache_);
+        dc.SetClip(dirty);
+        events_.Paint(dc, dirty);
+    }
+    BitBlt(paint.Dc(), dirty.left, dirty.top, dirty.Width(), dirty.Height(), backBuffer_->Dc(), dirty.left,
+           dirty.top, SRCCOPY);
+}
+
+}  // namespace win32

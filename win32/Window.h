@@ -1,0 +1,52 @@
+// The Win32 top-level window: a popup that paints through an off-screen
+// bitmap and reports its messages as WindowEvents.
+#pragma once
+
+#include <memory>
+
+#include "DeviceContext.h"
+
+namespace win32 {
+
+class Win32Window final : public plat::Window {
+public:
+    // `windowClass` is registered by the platform with WindowProc.
+    Win32Window(ATOM windowClass, const plat::WindowParams& params, plat::WindowEvents& events);
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    void Show() override;
+    void Hide() override;
+    void Invalidate(const plat::Rect& r) override;
+    void Update(const plat::Rect& r) override;
+    bool IsActive() const override;
+    void Activate() override;
+    void CaptureMouse(bool capture) override;
+
+    // Null once the window is destroyed.
+    HWND Handle() const { return hwnd_; }
+
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+    void TrackLeave();
+    void TypedUnit(WPARAM unit, unsigned modifiers);
+
+    plat::WindowEvents& events_;
+    plat::ColorRef background_;
+    HWND hwnd_ = nullptr;
+    bool destroying_ = false;
+    bool trackingLeave_ = false;
+    wchar_t highSurrogate_ = 0;  // first half of a character typed as two UTF-16 units
+    GdiCache cache_;
+    std::unique_ptr<OffscreenSurface> backBuffer_;
+};
+
+// The show command the program was started with, reduced to the ones a
+// launcher honours: maximized, minimized without activation, or normal.
+int StartupShowCommand();
+
+}  // namespace win32

@@ -1,0 +1,48 @@
+// The one way the Win32 layer and its tests see windows.h.
+#pragma once
+
+// Platform.h must come first: windows.h makes macros of names it declares
+// (VK_RETURN, BF_RECT, DT_CENTER, ...), which would break its enums.
+#include "Platform.h"
+
+namespace win32::contract {
+// Platform.h's numbers, captured before windows.h hides them.
+constexpr unsigned raisedOuter = plat::BDR_RAISEDOUTER, sunkenOuter = plat::BDR_SUNKENOUTER;
+constexpr unsigned raisedInner = plat::BDR_RAISEDINNER, sunkenInner = plat::BDR_SUNKENINNER;
+constexpr unsigned left = plat::BF_LEFT, top = plat::BF_TOP, right = plat::BF_RIGHT, bottom = plat::BF_BOTTOM;
+constexpr unsigned center = plat::DT_CENTER, vcenter = plat::DT_VCENTER, singleLine = plat::DT_SINGLELINE;
+constexpr int back = plat::VK_BACK, tab = plat::VK_TAB, enter = plat::VK_RETURN, escape = plat::VK_ESCAPE;
+constexpr int space = plat::VK_SPACE, leftKey = plat::VK_LEFT, upKey = plat::VK_UP;
+constexpr int rightKey = plat::VK_RIGHT, downKey = plat::VK_DOWN;
+}  // namespace win32::contract
+
+// Our windows are Unicode windows (typed characters arrive as UTF-16).
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <windowsx.h>
+#include <shellapi.h>
+
+// The A/W switches would rename Platform's members of the same names.
+#undef CreateWindow
+#undef DrawText
+#undef MessageBox
+
+namespace win32::contract {
+// The layer passes these straight to Windows.
+static_assert(raisedOuter == BDR_RAISEDOUTER && sunkenOuter == BDR_SUNKENOUTER);
+static_assert(raisedInner == BDR_RAISEDINNER && sunkenInner == BDR_SUNKENINNER);
+static_assert(left == BF_LEFT && top == BF_TOP && right == BF_RIGHT && bottom == BF_BOTTOM);
+static_assert(center == DT_CENTER && vcenter == DT_VCENTER && singleLine == DT_SINGLELINE);
+static_assert(back == VK_BACK && tab == VK_TAB && enter == VK_RETURN && escape == VK_ESCAPE);
+static_assert(space == VK_SPACE && leftKey == VK_LEFT && upKey == VK_UP);
+static_assert(rightKey == VK_RIGHT && downKey == VK_DOWN);
+static_assert(int(plat::BkMode::Transparent) == TRANSPARENT && int(plat::BkMode::Opaque) == OPAQUE);
+}  // namespace win32::contract
