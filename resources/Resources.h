@@ -1,0 +1,18 @@
+// The files the launcher carries inside itself.
+#pragma once
+
+#include <cstddef>
+
+namespace res {
+
+struct Blob {
+    const unsigned char* data;
+    std::size_t size;
+};
+
+// The window's picture, a baseline JPEG of 495x500 pixels.
+Blob SplashPicture();
+// The program's icon, a .ico with one 32x32 entry.
+Blob MainIcon();
+
+}  // namespace res

@@ -1,0 +1,168 @@
+// What the launcher carries: the picture and the icon as the window and the
+// platforms need them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "IconDecoder.h"
+#include "JpegDecoder.h"
+#include "Resources.h"
+
+namespace {
+
+int U16BE(const unsigned char* p) { return p[0] << 8 | p[1]; }
+int U16LE(const unsigned char* p) { return p[0] | p[1] << 8; }
+
+// The markers of a JPEG up to its first scan, each with its payload.
+struct Segment {
+    int marker;
+    std::vector<unsigned char> payload;
+};
+
+std::vector<Segment> HeaderSegments(const res::Blob& jpeg) {
+    std::vector<Segment> segments;
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size && jpeg.data[at] == 0xFF) {
+        const int marker = jpeg.data[at + 1];
+        const std::size_t length = std::size_t(U16BE(jpeg.data + at + 2));
+        if (length < 2 || at + 2 + length > jpeg.size) break;
+        segments.push_back({marker, {jpeg.data + at + 4, jpeg.data + at + 2 + length}});
+        if (marker == 0xDA) break;
+        at += 2 + length;
+    }
+    return segments;
+}
+
+TEST(SplashPicture, IsABaselineJfif101At100DpiWithThreeComponents) {
+    const res::Blob jpeg = res::SplashPicture();
+    ASSERT_GT(jpeg.size, 4u);
+    ASSERT_EQ(jpeg.data[0], 0xFF);
+    ASSERT_EQ(jpeg.data[1], 0xD8);
+
+    const std::vector<Segment> segments = HeaderSegments(jpeg);
+    ASSERT_FALSE(segments.empty());
+    ASSERT_EQ(segments.back().marker, 0xDA) << "no scan found after the header";
+
+    const Segment& app0 = segments.front();
+    ASSERT_EQ(app0.marker, 0xE0) << "JFIF must come first";
+    ASSERT_GE(app0.payload.size(), 12u);
+    EXPECT_EQ(std::string(app0.payload.begin(), app0.payload.begin() + 5), std::string("JFIF\0", 5));
+    EXPECT_EQ(app0.payload[5], 1) << "major version";
+    EXPECT_EQ(app0.payload[6], 1) << "minor version";
+    EXPECT_EQ(app0.payload[7], 1) << "density in dots per inch";
+    EXPECT_EQ(U16BE(&app0.payload[8]), 100);
+    EXPECT_EQ(U16BE(&app0.payload[10]), 100);
+
+    int frames = 0;
+    for (const Segment& s : segments) {
+        const bool otherFrame = s.marker >= 0xC1 && s.marker <= 0xCF &&
+                                s.marker != 0xC4 && s.marker != 0xC8 && s.marker != 0xCC;
+        EXPECT_FALSE(otherFrame) << "frame marker 0x" << std::hex << s.marker << " is not baseline";
+        if (s.marker != 0xC0) continue;
+        ++frames;
+        ASSERT_GE(s.payload.size(), 6u);
+        EXPECT_EQ(s.payload[0], 8) << "bits a sample";
+        EXPECT_EQ(U16BE(&s.payload[1]), 500) << "height";
+        EXPECT_EQ(U16BE(&s.payload[3]), 495) << "width";
+        EXPECT_EQ(s.payload[5], 3) << "components";
+    }
+    EXPECT_EQ(frames, 1);
+}
+
+TEST(SplashPicture, DecodesTo495x500Rgb) {
+    const res::Blob jpeg = res::SplashPicture();
+    vcl::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(vcl::DecodeJpeg(jpeg.data, jpeg.size, image, error)) << error;
+    EXPECT_EQ(image.width, 495);
+    EXPECT_EQ(image.height, 500);
+    EXPECT_EQ(image.rgb.size(), 495u * 500u * 3u);
+}
+
+// The buttons and the close box are drawn over the picture, so what lies
+// behind them must be plain: one dark band, one light corner.
+TEST(SplashPicture, StaysPlainBehindTheButtonsAndTheCloseBox) {
+    const res::Blob jpeg = res::SplashPicture();
+    vcl::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(vcl::DecodeJpeg(jpeg.data, jpeg.size, image, error)) << error;
+
+    struct Area {
+        const char* name;
+        int left, top, right, bottom;
+        bool dark;
+    };
+    const Area areas[] = {
+        {"buttons", 150, 386, 488, 411, true},
+        {"close box", 472, 4, 490, 22, false},
+    };
+    for (const Area& a : areas) {
+        SCOPED_TRACE(a.name);
+        for (int channel = 0; channel < 3; ++channel) {
+            double sum = 0, squares = 0;
+            int n = 0;
+            for (int y = a.top; y < a.bottom; ++y)
+                for (int x = a.left; x < a.right; ++x) {
+                    const double v = image.rgb[(std::size_t(y) * 495 + std::size_t(x)) * 3 + std::size_t(channel)];
+                    sum += v;
+                    squares += v * v;
+                    ++n;
+                }
+            const double mean = sum / n;
+            EXPECT_LT(std::sqrt(squares / n - mean * mean), 8.0) << "channel " << channel;
+            if (a.dark)
+                EXPECT_LT(mean, 120.0) << "channel " << channel;
+            else
+                EXPECT_GT(mean, 200.0) << "channel " << channel;
+        }
+    }
+}
+
+TEST(MainIcon, IsOneClassic32x32EntryWith256Colours) {
+    const res::Blob ico = res::MainIcon();
+    ASSERT_GE(ico.size, 22u + 40u);
+    EXPECT_EQ(U16LE(ico.data + 0), 0);
+    EXPECT_EQ(U16LE(ico.data + 2), 1) << "type: icon";
+    EXPECT_EQ(U16LE(ico.data + 4), 1) << "entries";
+
+    const unsigned char* entry = ico.data + 6;
+    EXPECT_EQ(entry[0], 32);
+    EXPECT_EQ(entry[1], 32);
+    EXPECT_EQ(entry[2], 0) << "0 stands for 256 colours";
+    EXPECT_EQ(U16LE(entry + 4), 1) << "planes";
+    EXPECT_EQ(U16LE(entry + 6), 8) << "bits a pixel";
+    const std::uint32_t length = std::uint32_t(U16LE(entry + 8)) | std::uint32_t(U16LE(entry + 10)) << 16;
+    const std::uint32_t offset = std::uint32_t(U16LE(entry + 12)) | std::uint32_t(U16LE(entry + 14)) << 16;
+    ASSERT_EQ(std::size_t(offset) + length, ico.size);
+
+    const unsigned char* info = ico.data + offset;
+    EXPECT_NE(info[0], 0x89) << "a PNG entry";
+    EXPECT_EQ(U16LE(info), 40) << "BITMAPINFOHEADER";
+    EXPECT_EQ(U16LE(info + 4), 32) << "width";
+    EXPECT_EQ(U16LE(info + 8), 64) << "height of picture and mask";
+    EXPECT_EQ(U16LE(info + 14), 8) << "bits a pixel";
+    EXPECT_EQ(U16LE(info + 16), 0) << "uncompressed";
+    // Header, 256 palette entries, the pixels and the mask.
+    EXPECT_EQ(length, 40u + 256u * 4u + 32u * 32u + 32u * 4u);
+}
+
+TEST(MainIcon, DecodesTo32x32WithTransparentCornersAndAnOpaqueMiddle) {
+    const res::Blob ico = res::MainIcon();
+    vcl::DecodedIcon icon;
+    ASSERT_TRUE(vcl::DecodeIcon(ico.data, ico.size, 32, icon));
+    ASSERT_EQ(icon.width, 32);
+    ASSERT_EQ(icon.height, 32);
+    ASSERT_EQ(icon.argb.size(), 32u * 32u);
+    auto alpha = [&](int x, int y) { return icon.argb[std::size_t(y) * 32 + std::size_t(x)] >> 24; };
+    EXPECT_EQ(alpha(0, 0), 0u);
+    EXPECT_EQ(alpha(31, 0), 0u);
+    EXPECT_EQ(alpha(0, 31), 0u);
+    EXPECT_EQ(alpha(31, 31), 0u);
+    for (int y = 4; y < 28; ++y)
+        for (int x = 4; x < 28; ++x) EXPECT_EQ(alpha(x, y), 0xFFu) << x << "," << y;
+}
+
+}  // namespace

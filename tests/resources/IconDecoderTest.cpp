@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "IconDecoder.h"
+#include "Resources.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void Put16(Bytes& b, std::size_t at, unsigned v) {
+    b[at] = static_cast<unsigned char>(v);
+    b[at + 1] = static_cast<unsigned char>(v >> 8);
+}
+
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+void Append16(Bytes& b, unsigned v) {
+    b.push_back(static_cast<unsigned char>(v));
+    b.push_back(static_cast<unsigned char>(v >> 8));
+}
+
+void Append32(Bytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+// One entry of an icon built for a test. Every entry carries the same
+// position-dependent pattern, so a test can tell what each pixel should be.
+struct Entry {
+    int width, height, bitCount;
+    int coloursUsed = 0;  // as the header says it; 0 means all
+    bool mask = true;
+    bool alpha = true;  // 32 bits only: false writes an all-zero alpha
+};
+
+std::uint32_t PaletteColour(int i) {
+    return 0xFF000000u | std::uint32_t((i * 41 + 7) & 0xFF) << 16 |
+           std::uint32_t((255 - i * 13) & 0xFF) << 8 | std::uint32_t((i * 7 + 3) & 0xFF);
+}
+int PaletteIndex(const Entry& e, int x, int y) { return (x * 3 + y * 5 + 1) % (1 << e.bitCount); }
+std::uint32_t DirectColour(int x, int y) {
+    return std::uint32_t((x * 20 + 5) & 0xFF) << 16 | std::uint32_t((y * 30 + 7) & 0xFF) << 8 |
+           std::uint32_t((x * y * 11 + 1) & 0xFF);
+}
+unsigned Alpha(int x, int y) { return unsigned((x * 40 + y * 17 + 1) & 0xFF); }
+bool Masked(int x, int y) { return (x + 2 * y) % 5 == 0; }
+
+int StoredColours(const Entry& e) {
+    if (e.bitCount > 8) return e.coloursUsed;
+    return e.coloursUsed ? e.coloursUsed : 1 << e.bitCount;
+}
+
+// The pixels the decoder should give for `e`, top row first.
+std::vector<std::uint32_t> Expected(const Entry& e) {
+    std::vector<std::uint32_t> argb;
+    const bool alphaRules = e.bitCount == 32 && e.alpha;
+    for (int y = 0; y < e.height; ++y)
+        for (int x = 0; x < e.width; ++x) {
+            std::uint32_t c;
+            if (e.bitCount <= 8) {
+                const int index = PaletteIndex(e, x, y);
+                c = index < StoredColours(e) ? PaletteColour(index) : 0xFF000000u;
+            } else {
+                c = 0xFF000000u | DirectColour(x, y);
+            }
+            if (alphaRules)
+                c = std::uint32_t(Alpha(x, y)) << 24 | (c & 0xFFFFFFu);
+            else if (e.mask && Masked(x, y))
+                c = 0;
+            argb.push_back(c);
+        }
+    return argb;
+}
+
+std::size_t Stride(int width, int bitCount) { return (std::size_t(width) * std::size_t(bitCount) + 31) / 32 * 4; }
+
+Bytes Image(const Entry& e) {
+    Bytes b;
+    Append32(b, 40);
+    Append32(b, std::uint32_t(e.width));
+    Append32(b, std::uint32_t(e.height * 2));
+    Append16(b, 1);
+    Append16(b, unsigned(e.bitCount));
+    for (int i = 0; i < 6; ++i) Append32(b, i == 4 ? std::uint32_t(e.coloursUsed) : 0);
+    for (int i = 0; i < StoredColours(e); ++i) {
+        const std::uint32_t c = PaletteColour(i);
+        b.push_back(static_cast<unsigned char>(c));
+        b.push_back(static_cast<unsigned char>(c >> 8));
+        b.push_back(static_cast<unsigned char>(c >> 16));
+        b.push_back(0);
+    }
+    for (int y = e.height - 1; y >= 0; --y) {  // bottom row first
+        Bytes row(Stride(e.width, e.bitCount), 0);
+        for (int x = 0; x < e.width; ++x) {
+            if (e.bitCount <= 8) {
+                const int bit = x * e.bitCount;
+                row[std::size_t(bit / 8)] |= static_cast<unsigned char>(PaletteIndex(e, x, y) << (8 - e.bitCount - bit % 8));
+                continue;
+            }
+            const std::uint32_t c = DirectColour(x, y);
+            unsigned char* p = &row[std::size_t(x * e.bitCount / 8)];
+            p[0] = static_cast<unsigned char>(c);
+            p[1] = static_cast<unsigned char>(c >> 8);
+            p[2] = static_cast<unsigned char>(c >> 16);
+            if (e.bitCount == 32) p[3] = static_cast<unsigned char>(e.alpha ? Alpha(x, y) : 0);
+        }
+        b.insert(b.end(), row.begin(), row.end());
+    }
+    if (!e.mask) return b;
+    for (int y = e.height - 1; y >= 0; --y) {
+        Bytes row(Stride(e.width, 1), 0);
+        for (int x = 0; x < e.width; ++x)
+            if (Masked(x, y)) row[std::size_t(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        b.insert(b.end(), row.begin(), row.end());
+    }
+    return b;
+}
+
+Bytes MakeIcon(const std::vector<Entry>& entries) {
+    Bytes b;
+    Append16(b, 0);
+    Append16(b, 1);
+    Append16(b, unsigned(entries.size()));
+    std::vector<Bytes> images;
+    std::size_t offset = 6 + 16 * entries.size();
+    for (const Entry& e : entries) {
+        images.push_back(Image(e));
+        b.push_back(static_cast<unsigned char>(e.width));
+        b.push_back(static_cast<unsigned char>(e.height));
+        b.push_back(static_cast<unsigned char>(e.bitCount < 8 ? 1 << e.bitCount : 0));
+        b.push_back(0);
+        Append16(b, 1);
+        Append16(b, unsigned(e.bitCount));
+        Append32(b, std::uint32_t(images.back().size()));
+        Append32(b, std::uint32_t(offset));
+        offset += images.back().size();
+    }
+    for (const Bytes& image : images) b.insert(b.end(), image.begin(), image.end());
+    return b;
+}
+
+std::string Describe(const Entry& e) {
+    return std::to_string(e.width) + "x" + std::to_string(e.height) + "x" + std::to_string(e.bitCount) +
+           (e.coloursUsed ? "_" + std::to_string(e.coloursUsed) + "colours" : "") + (e.mask ? "" : "_nomask") +
+           (e.alpha ? "" : "_noalpha");
+}
+
+void PrintTo(const Entry& e, std::ostream* os) { *os << Describe(e); }
+
+class DecodeIconEntry : public testing::TestWithParam<Entry> {};
+
+TEST_P(DecodeIconEntry, GivesEveryPixelTopRowFirst) {
+    const Entry& e = GetParam();
+    const Bytes ico = MakeIcon({e});
+    vcl::DecodedIcon icon;
+    ASSERT_TRUE(vcl::DecodeIcon(ico.data(), ico.size(), e.width, icon));
+    EXPECT_EQ(icon.width, e.width);
+    EXPECT_EQ(icon.height, e.height);
+    EXPECT_EQ(icon.argb, Expected(e));
+}
+
+// Odd widths make every row end in padding; 33 pixels needs a second mask word.
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DecodeIconEntry,
+    testing::Values(Entry{5, 3, 1}, Entry{32, 32, 1}, Entry{5, 3, 4}, Entry{33, 2, 4}, Entry{5, 3, 8},
+                    Entry{32, 32, 8}, Entry{7, 4, 8, 16}, Entry{5, 3, 24}, Entry{3, 1, 24}, Entry{5, 3, 32},
+                    Entry{5, 3, 32, 0, true, false}, Entry{5, 3, 32, 0, false, true},
+                    Entry{5, 3, 32, 0, false, false}, Entry{5, 3, 24, 3}),
+    [](const testing::TestParamInfo<Entry>& info) { return Describe(info.param); });
+
+struct Choice {
+    int wanted;
+    Entry expected;
+};
+
+void PrintTo(const Choice& c, std::ostream* os) { *os << "wanted " << c.wanted; }
+
+class DecodeIconChoice : public testing::TestWithParam<Choice> {};
+
+TEST_P(DecodeIconChoice, TakesTheClosestSizeThenTheLargerThenTheMostColours) {
+    const Bytes ico = MakeIcon({Entry{16, 16, 8}, Entry{32, 32, 4}, Entry{32, 32, 8}, Entry{48, 48, 8}, Entry{32, 32, 1}});
+    vcl::DecodedIcon icon;
+    ASSERT_TRUE(vcl::DecodeIcon(ico.data(), ico.size(), GetParam().wanted, icon));
+    EXPECT_EQ(icon.width, GetParam().expected.width);
+    EXPECT_EQ(icon.argb, Expected(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DecodeIconChoice,
+                         testing::Values(Choice{32, {32, 32, 8}}, Choice{16, {16, 16, 8}}, Choice{24, {32, 32, 8}},
+                                         Choice{20, {16, 16, 8}}, Choice{256, {48, 48, 8}}, Choice{0, {16, 16, 8}}),
+                         [](const testing::TestParamInfo<Choice>& info) {
+                             return "Wanted" + std::to_string(info.param.wanted);
+                         });
+
+TEST(DecodeIcon, PassesOverEntriesItCannotRead) {
+    const Entry good{16, 16, 8};
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> breakFirst;
+    };
+    const Case cases[] = {
+        {"offset past the end", [](Bytes& b) { Put32(b, 6 + 12, std::uint32_t(b.size())); }},
+        {"PNG", [](Bytes& b) {
+             const std::size_t image = b[6 + 12] | std::size_t(b[6 + 13]) << 8;
+             const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+             std::copy(png, png + 8, b.begin() + std::ptrdiff_t(image));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes ico = MakeIcon({Entry{48, 48, 8}, good});
+        c.breakFirst(ico);
+        vcl::DecodedIcon icon;
+        ASSERT_TRUE(vcl::DecodeIcon(ico.data(), ico.size(), 48, icon));
+        EXPECT_EQ(icon.width, 16);
+        EXPECT_EQ(icon.argb, Expected(good));
+    }
+}
+
+// Offsets into a one-entry icon: the directory entry, then the bitmap header.
+constexpr std::size_t kCount = 4, kLength = 6 + 8, kOffset = 6 + 12;
+constexpr std::size_t kHeader = 22, kWidth = kHeader + 4, kHeight = kHeader + 8, kPlanes = kHeader + 12,
+                      kBitCount = kHeader + 14, kCompression = kHeader + 16, kColoursUsed = kHeader + 32;
+
+struct Corruption {
+    const char* name;
+    int bitCount;
+    std::function<void(Bytes&)> apply;
+};
+
+void PrintTo(const Corruption& c, std::ostream* os) { *os << c.name; }
+
+// One colour more than the bits can index, with the bytes for it, so only
+// the count itself is wrong.
+void AddColour(Bytes& b, std::size_t stored) {
+    const std::size_t end = kHeader + 40 + stored * 4;
+    b.insert(b.begin() + std::ptrdiff_t(end), 4, 0x55);
+    Put32(b, kColoursUsed, std::uint32_t(stored + 1));
+    Put32(b, kLength, std::uint32_t(b.size() - kHeader));
+}
+
+class DecodeIconRejects : public testing::TestWithParam<Corruption> {};
+
+TEST_P(DecodeIconRejects, AndLeavesTheResultAlone) {
+    Bytes ico = MakeIcon({Entry{32, 32, GetParam().bitCount}});
+    GetParam().apply(ico);
+    vcl::DecodedIcon icon;
+    icon.width = 3;
+    icon.argb.assign(2, 0x12345678u);
+    EXPECT_FALSE(vcl::DecodeIcon(ico.data(), ico.size(), 32, icon));
+    EXPECT_EQ(icon.width, 3);
+    EXPECT_EQ(icon.height, 0);
+    EXPECT_EQ(icon.argb, std::vector<std::uint32_t>(2, 0x12345678u));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeIconRejects,
+    testing::Values(
+        Corruption{"Empty", 8, [](Bytes& b) { b.clear(); }},
+        Corruption{"ShortDirectory", 8, [](Bytes& b) { b.resize(5); }},
+        Corruption{"DirectoryWithoutItsEntry", 8, [](Bytes& b) { b.resize(6 + 15); }},
+        Corruption{"ReservedNotZero", 8, [](Bytes& b) { Put16(b, 0, 1); }},
+        Corruption{"Cursor", 8, [](Bytes& b) { Put16(b, 2, 2); }},
+        Corruption{"NoEntries", 8, [](Bytes& b) { Put16(b, kCount, 0); }},
+        Corruption{"CountPastTheEnd", 8, [](Bytes& b) { Put16(b, kCount, 200); }},
+        Corruption{"CountHuge", 8, [](Bytes& b) { Put16(b, kCount, 0xFFFF); }},
+        Corruption{"OffsetPastTheEnd", 8, [](Bytes& b) { Put32(b, kOffset, std::uint32_t(b.size())); }},
+        Corruption{"LengthPastTheEnd", 8, [](Bytes& b) { Put32(b, kLength, std::uint32_t(b.size() - 22 + 1)); }},
+        Corruption{"OffsetAndLengthWrapAround", 8, [](Bytes& b) {
+                       Put32(b, kOffset, 0xFFFFFFF0u);
+                       Put32(b, kLength, 0x20u);
+                   }},
+        Corruption{"LengthHuge", 8, [](Bytes& b) { Put32(b, kLength, 0xFFFFFFFFu); }},
+        Corruption{"LengthBelowTheHeader", 8, [](Bytes& b) { Put32(b, kLength, 39); }},
+        Corruption{"HeaderSizeZero", 8, [](Bytes& b) { Put32(b, kHeader, 0); }},
+        Corruption{"HeaderSizeHuge", 8, [](Bytes& b) { Put32(b, kHeader, 0xFFFFFFF0u); }},
+        Corruption{"WidthZero", 8, [](Bytes& b) { Put32(b, kWidth, 0); }},
+        Corruption{"WidthNegative", 8, [](Bytes& b) { Put32(b, kWidth, std::uint32_t(-32)); }},
+        Corruption{"WidthHuge", 8, [](Bytes& b) { Put32(b, kWidth, 0x7FFFFFFFu); }},
+        Corruption{"HeightOdd", 8, [](Bytes& b) { Put32(b, kHeight, 63); }},
+        Corruption{"HeightNegative", 8, [](Bytes& b) { Put32(b, kHeight, std::uint32_t(-64)); }},
+        Corruption{"HeightHuge", 8, [](Bytes& b) { Put32(b, kHeight, 0x7FFFFFFEu); }},
+        Corruption{"HeightLargerThanStored", 8, [](Bytes& b) { Put32(b, kHeight, 66); }},
+        Corruption{"TwoPlanes", 8, [](Bytes& b) { Put16(b, kPlanes, 2); }},
+        Corruption{"ZeroBits", 8, [](Bytes& b) { Put16(b, kBitCount, 0); }},
+        Corruption{"TwoBits", 8, [](Bytes& b) { Put16(b, kBitCount, 2); }},
+        Corruption{"SixteenBits", 8, [](Bytes& b) { Put16(b, kBitCount, 16); }},
+        Corruption{"SixtyFourBits", 8, [](Bytes& b) { Put16(b, kBitCount, 64); }},
+        Corruption{"MoreBitsThanStored", 8, [](Bytes& b) { Put16(b, kBitCount, 24); }},
+        Corruption{"RunLengthCompressed", 8, [](Bytes& b) { Put32(b, kCompression, 1); }},
+        Corruption{"BitFields", 32, [](Bytes& b) { Put32(b, kCompression, 3); }},
+        Corruption{"MoreColoursThan8BitsHold", 8, [](Bytes& b) { AddColour(b, 256); }},
+        Corruption{"MoreColoursThan4BitsHold", 4, [](Bytes& b) { AddColour(b, 16); }},
+        Corruption{"ColoursHuge", 8, [](Bytes& b) { Put32(b, kColoursUsed, 0x40000000u); }},
+        Corruption{"MaskCutShort", 8, [](Bytes& b) {
+                       b.pop_back();
+                       Put32(b, kLength, std::uint32_t(b.size() - 22));
+                   }},
+        Corruption{"PixelsCutShort", 24, [](Bytes& b) {
+                       b.resize(b.size() - 32 * 4 - 1);
+                       Put32(b, kLength, std::uint32_t(b.size() - 22));
+                   }},
+        Corruption{"PixelsCutShortWithoutMask", 32, [](Bytes& b) {
+                       b.resize(b.size() - 32 * 4 - 1);
+                       Put32(b, kLength, std::uint32_t(b.size() - 22));
+                   }},
+        Corruption{"Png", 8, [](Bytes& b) {
+                       const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+                       std::copy(png, png + 8, b.begin() + kHeader);
+                   }}),
+    [](const testing::TestParamInfo<Corruption>& info) { return std::string(info.param.name); });
+
+// Every cut of the real icon must be refused; run under a memory checker this
+// also shows that no cut is read past its end.
+TEST(DecodeIcon, RefusesEveryTruncationOfTheRealIcon) {
+    const res::Blob blob = res::MainIcon();
+    for (std::size_t n = 0; n < blob.size; ++n) {
+        const Bytes cut(blob.data, blob.data + n);
+        vcl::DecodedIcon icon;
+        EXPECT_FALSE(vcl::DecodeIcon(cut.data(), cut.size(), 32, icon)) << "length " << n;
+    }
+}
+
+}  // namespace
