@@ -289,6 +289,9 @@ void TCustomForm::MouseUp(plat::MouseButton button, int x, int y) {
     TControl* target = capture_ ? capture_ : ControlAt(x, y);
     if (target && target->Enabled())
         target->Perform(WM_LBUTTONUP, 0, MakePoint(x - target->Left(), y - target->Top()));
+    // A press dragged out of the window is released out there, and no
+    // crossing report follows.
+    if (!capture_) HoverTo(ControlAt(x, y));
 }
 
 void TCustomForm::MouseLeftWindow() {

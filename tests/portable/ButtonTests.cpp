@@ -314,6 +314,15 @@ TEST_F(Clicks, PressShowsSunkenOnlyWhileThePointerIsOnTheButton) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Clicks, ReleaseOutsideTheWindowEndsTheHover) {
+    events().MouseMove(200, 398);
+    events().MouseDown(plat::MouseButton::Left, 200, 398, false);
+    events().MouseUp(plat::MouseButton::Left, 700, 398);
+    EXPECT_FALSE(form->B1->Enlarged());
+    EXPECT_FALSE(form->B1->Pressed());
+    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{150, 386, 260, 411}));
+}
+
 TEST_F(Clicks, OwnerDrawRequestCarriesPressAndFocus) {
     window->dc.calls.clear();
     events().MouseMove(300, 398);
