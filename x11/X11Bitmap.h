@@ -1,0 +1,26 @@
+// A picture held by the X server, ready to be copied onto a window.
+#pragma once
+
+#include "Platform.h"
+#include "XResource.h"
+
+#include <cstdint>
+
+namespace plat::x11 {
+
+class Connection;
+
+class X11Bitmap final : public Bitmap {
+public:
+    // `rgb`: 3 bytes per pixel, rows top-down.
+    X11Bitmap(const Connection& connection, int width, int height, const std::uint8_t* rgb);
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    Pixmap pixmap() const { return pixmap_.get(); }
+
+private:
+    int width_, height_;
+    OwnedPixmap pixmap_;
+};
+
+}  // namespace plat::x11

@@ -1,0 +1,98 @@
+// The display connection shared by every window of the process, and the one
+// event loop that serves them.
+#pragma once
+
+#include "Platform.h"
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace plat::x11 {
+
+struct Atoms {
+    Atom wmProtocols, wmDeleteWindow, motifWmHints, netWmName, utf8String, netWmIcon,
+        netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, netActiveWindow,
+        netSupportingWmCheck, netWmPid;
+};
+
+// Something that owns a top-level window and takes its events.
+class EventTarget {
+public:
+    virtual ~EventTarget() = default;
+    virtual void HandleEvent(XEvent& event) = 0;
+    // Paints what was invalidated since the last call.
+    virtual void PaintPending() = 0;
+    virtual void Activate() = 0;
+};
+
+class Connection {
+public:
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool Open(std::string& error);
+
+    Display* display() const { return display_.get(); }
+    int screen() const { return screen_; }
+    ::Window root() const { return root_; }
+    Visual* visual() const { return visual_; }
+    Colormap colormap() const { return colormap_; }
+    int depth() const { return depth_; }
+    const Atoms& atoms() const { return atoms_; }
+
+    // The pixel value of a colour in the default (TrueColor) visual.
+    unsigned long Pixel(ColorRef color) const;
+    // The colour of a pixel value read back from the screen.
+    ColorRef ColorOf(unsigned long pixel) const;
+
+    // The primary monitor's area on the root window, or the whole screen.
+    Rect PrimaryMonitor() const;
+    bool WindowManagerRunning() const;
+    // Gives `window` the input focus, through the window manager if one runs.
+    void Activate(::Window window) const;
+
+    void Register(::Window window, EventTarget& target);
+    void Unregister(::Window window);
+    void NoteTime(Time time) { lastTime_ = time; }
+
+    int Run();
+    void Quit(int exitCode);
+    // Runs the loop until `done`; meanwhile only `modal` gets input, while the
+    // other windows still repaint.
+    void RunModal(EventTarget& modal, const bool& done);
+
+private:
+    struct DisplayCloser {
+        void operator()(Display* d) const { XCloseDisplay(d); }
+    };
+    struct Channel {
+        unsigned long mask = 0;
+        int shift = 0, bits = 0;
+    };
+
+    void DispatchOne();
+    void Dispatch(XEvent& event);
+    void PaintAll();
+
+    std::unique_ptr<Display, DisplayCloser> display_;
+    int screen_ = 0;
+    ::Window root_ = 0;
+    Visual* visual_ = nullptr;
+    Colormap colormap_ = 0;
+    int depth_ = 0;
+    Channel red_, green_, blue_;
+    Atoms atoms_{};
+    Time lastTime_ = CurrentTime;
+    bool randr_ = false;
+
+    std::unordered_map<::Window, EventTarget*> targets_;
+    EventTarget* modal_ = nullptr;
+    bool quit_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace plat::x11

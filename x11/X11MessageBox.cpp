@@ -1,0 +1,206 @@
+#include "X11MessageBox.h"
+
+#include "X11Connection.h"
+#include "X11Fonts.h"
+#include "X11Window.h"
+
+#include <algorithm>
+
+namespace plat::x11 {
+
+namespace {
+
+// The classic message box's proportions at 8-point MS Sans Serif.
+constexpr int kMargin = 12;
+constexpr int kTextToButton = 14;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kMinimumWidth = 120;
+constexpr int kTitleAllowance = 60;  // the frame's buttons beside the caption
+
+enum Role { WindowFrame = 6, WindowText = 8, ButtonFace = 15, ButtonText = 18 };
+
+// The box's text is shown as written: an "&" there is no mnemonic.
+std::string Literal(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
+}
+
+std::size_t CharLength(const std::string& s, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(s[at]);
+    std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return std::min(n, s.size() - at);
+}
+
+class MessageBoxContent final : public WindowEvents {
+public:
+    MessageBoxContent(const Font* font, std::vector<std::string> lines, int width, int height)
+        : font_(font),
+          lines_(std::move(lines)),
+          button_{(width - kButtonWidth) / 2, height - kMargin - kButtonHeight,
+                  (width - kButtonWidth) / 2 + kButtonWidth, height - kMargin},
+          width_(width) {}
+
+    void Attach(Window& window) { window_ = &window; }
+    const bool& doneFlag() const { return done_; }
+
+    void Paint(DeviceContext& dc, const Rect&) override {
+        dc.FillRect({0, 0, width_, button_.bottom + kMargin}, SysColor(ButtonFace));
+        dc.SetFont(font_);
+        dc.SetBkMode(BkMode::Transparent);
+        dc.SetTextColor(SysColor(WindowText));
+        const int lineHeight = font_ ? font_->CellHeight() : 0;
+        int y = kMargin;
+        for (const std::string& line : lines_) {
+            dc.DrawText(Literal(line), {kMargin, y, width_ - kMargin, y + lineHeight}, DT_SINGLELINE);
+            y += lineHeight;
+        }
+
+        // The default button: a black frame round the push button, and its focus rectangle.
+        const bool pushed = Pushed();
+        dc.SetPen(SysColor(WindowFrame), 1);
+        dc.SetBrush(0, BrushStyle::Clear);
+        dc.Rectangle(button_.left, button_.top, button_.right, button_.bottom);
+        dc.DrawPushButtonFrame({button_.left + 1, button_.top + 1, button_.right - 1, button_.bottom - 1},
+                               pushed);
+        const int shift = pushed ? 1 : 0;
+        dc.SetTextColor(SysColor(ButtonText));
+        dc.DrawText("OK", {button_.left + shift, button_.top + shift, button_.right + shift,
+                           button_.bottom + shift},
+                    DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        dc.SetTextColor(Rgb(0, 0, 0));
+        dc.SetBkColor(Rgb(255, 255, 255));
+        dc.DrawFocusRect({button_.left + 4, button_.top + 4, button_.right - 4, button_.bottom - 4});
+    }
+
+    void MouseMove(int x, int y) override {
+        if (!mouseDown_) return;
+        SetInside(button_.Contains(x, y));
+    }
+    void MouseDown(MouseButton button, int x, int y, bool) override {
+        if (button != MouseButton::Left || !button_.Contains(x, y)) return;
+        mouseDown_ = true;
+        SetInside(true);
+    }
+    void MouseUp(MouseButton button, int x, int y) override {
+        if (button != MouseButton::Left || !mouseDown_) return;
+        mouseDown_ = false;
+        if (button_.Contains(x, y)) done_ = true;
+        Repaint();
+    }
+    void MouseLeftWindow() override {}
+    void KeyDown(int key, unsigned) override {
+        if (key == VK_RETURN || key == VK_ESCAPE) done_ = true;
+        if (key == VK_SPACE && !spaceDown_) {
+            spaceDown_ = true;
+            Repaint();
+        }
+    }
+    void KeyUp(int key, unsigned) override {
+        // Only a space pressed here counts: its press may have opened the box.
+        if (key == VK_SPACE && spaceDown_) done_ = true;
+    }
+    void Char(char32_t, unsigned) override {}
+    void Activated(bool) override {}
+    void CloseRequested() override { done_ = true; }
+
+private:
+    bool Pushed() const { return spaceDown_ || (mouseDown_ && inside_); }
+    void SetInside(bool inside) {
+        if (inside == inside_) return;
+        inside_ = inside;
+        Repaint();
+    }
+    void Repaint() {
+        if (window_) window_->Invalidate(button_);
+    }
+
+    const Font* font_;
+    std::vector<std::string> lines_;
+    Rect button_;
+    int width_;
+    Window* window_ = nullptr;
+    bool mouseDown_ = false, inside_ = false, spaceDown_ = false, done_ = false;
+};
+
+}  // namespace
+
+std::vector<std::string> WrapText(const std::string& text, int maxWidth,
+                                  const std::function<int(const std::string&)>& widthOf) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string paragraph = text.substr(start, end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+
+        std::string line;
+        std::size_t i = 0;
+        while (i < paragraph.size()) {
+            std::size_t wordEnd = paragraph.find(' ', i);
+            if (wordEnd == std::string::npos) wordEnd = paragraph.size();
+            const std::string word = paragraph.substr(i, wordEnd - i);
+            const std::string joined = line.empty() ? word : line + " " + word;
+            if (widthOf(joined) <= maxWidth) {
+                line = joined;
+            } else {
+                if (!line.empty()) lines.push_back(line);
+                line.clear();
+                // A word wider than a line goes out in pieces that fit.
+                for (std::size_t at = 0; at < word.size();) {
+                    const std::size_t n = CharLength(word, at);
+                    if (!line.empty() && widthOf(line + word.substr(at, n)) > maxWidth) {
+                        lines.push_back(line);
+                        line.clear();
+                    }
+                    line += word.substr(at, n);
+                    at += n;
+                }
+            }
+            i = wordEnd + 1;
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<unsigned long>& icon,
+                   const X11Window* owner, const std::string& caption, const std::string& text) {
+    const Font* font = fonts.Get({"MS Sans Serif", -11, false});
+    auto widthOf = [font](const std::string& s) { return font ? font->TextWidth(Literal(s)) : 0; };
+    const Rect monitor = connection.PrimaryMonitor();
+    const int maxTextWidth = std::max(kButtonWidth, monitor.Width() * 2 / 3 - 2 * kMargin);
+    std::vector<std::string> lines = WrapText(text, maxTextWidth, widthOf);
+
+    int textWidth = 0;
+    for (const std::string& line : lines) textWidth = std::max(textWidth, widthOf(line));
+    const int lineHeight = font ? font->CellHeight() : 0;
+    const int width = std::max({textWidth + 2 * kMargin, kButtonWidth + 2 * kMargin, kMinimumWidth,
+                                std::min(widthOf(caption) + kTitleAllowance, maxTextWidth)});
+    const int height = kMargin + int(lines.size()) * lineHeight + kTextToButton + kButtonHeight + kMargin;
+
+    MessageBoxContent content(font, std::move(lines), width, height);
+    WindowParams params;
+    params.title = caption;
+    params.clientWidth = width;
+    params.clientHeight = height;
+    params.frameless = false;
+    params.centred = true;
+    params.background = SysColor(ButtonFace);
+    DialogRole role;
+    if (owner) role.transientFor = owner->xid();
+    X11Window box(connection, params, content, icon, &role);
+    content.Attach(box);
+    box.Show();
+    connection.RunModal(box, content.doneFlag());
+    box.Hide();
+    if (owner) connection.Activate(owner->xid());
+}
+
+}  // namespace plat::x11

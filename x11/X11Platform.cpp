@@ -1,0 +1,54 @@
+#include "X11Platform.h"
+
+#include "X11Bitmap.h"
+#include "X11MessageBox.h"
+#include "X11Shell.h"
+#include "X11Window.h"
+
+namespace plat {
+
+std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<x11::X11Platform>(); }
+
+}  // namespace plat
+
+namespace plat::x11 {
+
+bool X11Platform::Open(std::string& error) {
+    if (!connection_.Open(error)) return false;
+    fonts_ = std::make_unique<FontCache>(connection_.display(), connection_.screen());
+    IgnoreChildExits();
+    return true;
+}
+
+std::unique_ptr<Window> X11Platform::CreateWindow(const WindowParams& params, WindowEvents& events) {
+    return std::make_unique<X11Window>(connection_, params, events, icon_);
+}
+
+std::unique_ptr<Bitmap> X11Platform::CreateBitmap(int width, int height, const std::uint8_t* rgb) {
+    return std::make_unique<X11Bitmap>(connection_, width, height, rgb);
+}
+
+const Font* X11Platform::GetFont(const FontSpec& spec) { return fonts_ ? fonts_->Get(spec) : nullptr; }
+
+void X11Platform::SetIcon(int width, int height, const std::uint32_t* argb) {
+    // _NET_WM_ICON: width, height, then the ARGB pixels, each in a long.
+    icon_.assign({static_cast<unsigned long>(width), static_cast<unsigned long>(height)});
+    icon_.insert(icon_.end(), argb, argb + std::size_t(width) * std::size_t(height));
+}
+
+int X11Platform::Run() { return connection_.Run(); }
+
+void X11Platform::Quit(int exitCode) { connection_.Quit(exitCode); }
+
+void X11Platform::MessageBox(const Window* owner, const std::string& caption, const std::string& text) {
+    if (!fonts_) return;
+    RunMessageBox(connection_, *fonts_, icon_, dynamic_cast<const X11Window*>(owner), caption, text);
+}
+
+std::string X11Platform::ProgramPath() { return x11::ProgramPath(); }
+
+bool X11Platform::FileExists(const std::string& path) { return x11::FileExists(path); }
+
+int X11Platform::ShellOpen(const ShellOpenRequest& request) { return x11::ShellOpen(request); }
+
+}  // namespace plat::x11

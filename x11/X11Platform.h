@@ -1,0 +1,41 @@
+// The Linux/X11 implementation of the platform interface.
+#pragma once
+
+#include "Platform.h"
+#include "X11Connection.h"
+#include "X11Fonts.h"
+
+#include <memory>
+#include <vector>
+
+namespace plat::x11 {
+
+class X11Platform final : public Platform {
+public:
+    bool Open(std::string& error) override;
+
+    std::unique_ptr<Window> CreateWindow(const WindowParams& params, WindowEvents& events) override;
+    std::unique_ptr<Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) override;
+    const Font* GetFont(const FontSpec& spec) override;
+    void SetIcon(int width, int height, const std::uint32_t* argb) override;
+
+    int Run() override;
+    void Quit(int exitCode) override;
+
+    void MessageBox(const Window* owner, const std::string& caption, const std::string& text) override;
+
+    std::string ProgramPath() override;
+    bool FileExists(const std::string& path) override;
+    const char* PathDelimiters() const override { return "/"; }
+    int ShellOpen(const ShellOpenRequest& request) override;
+
+    Connection& connection() { return connection_; }
+
+private:
+    // Declared first so that it closes last, after the fonts made on it.
+    Connection connection_;
+    std::unique_ptr<FontCache> fonts_;
+    std::vector<unsigned long> icon_;
+};
+
+}  // namespace plat::x11

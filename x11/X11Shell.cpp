@@ -1,0 +1,151 @@
+#include "X11Shell.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+#include <signal.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+extern char** environ;
+
+namespace plat::x11 {
+
+namespace {
+
+template <typename T>
+struct GObjectDeleter {
+    void operator()(T* object) const {
+        if (object) g_object_unref(object);
+    }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+struct GErrorDeleter {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+
+class SpawnActions {
+public:
+    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+class SpawnAttributes {
+public:
+    SpawnAttributes() { posix_spawnattr_init(&attributes_); }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    posix_spawnattr_t* get() { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
+int ResultFor(int error) {
+    switch (error) {
+        case ENOENT: return kFileNotFound;
+        case ENOTDIR: return kPathNotFound;
+        case EACCES:
+        case EPERM: return kAccessDenied;
+        case ENOMEM: return kOutOfMemory;
+        case ENOEXEC: return kNoAssociation;
+        default: return kOutOfResources;
+    }
+}
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+int StartProgram(const ShellOpenRequest& request) {
+    SpawnActions actions;
+    // The started program must not read the terminal we may have been started from.
+    posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!request.directory.empty())
+        posix_spawn_file_actions_addchdir_np(actions.get(), request.directory.c_str());
+
+    SpawnAttributes attributes;
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    // Its own session, so it outlives us and our terminal; and the signal
+    // dispositions of a fresh process, not our ignored SIGCHLD.
+    posix_spawnattr_setflags(attributes.get(),
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setsigdefault(attributes.get(), &all);
+    posix_spawnattr_setsigmask(attributes.get(), &none);
+
+    // Windows hands a program its parameters as one command-line tail; we pass
+    // them as one argument and never through a shell.
+    std::vector<char*> argv{const_cast<char*>(request.file.c_str())};
+    if (!request.parameters.empty()) argv.push_back(const_cast<char*>(request.parameters.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t child = 0;
+    const int error =
+        posix_spawn(&child, request.file.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    return error == 0 ? kStarted : ResultFor(error);
+}
+
+int OpenDocument(const ShellOpenRequest& request) {
+    GObjectPtr<GFile> file(g_file_new_for_path(request.file.c_str()));
+    GError* rawError = nullptr;
+    GObjectPtr<GAppInfo> handler(g_file_query_default_handler(file.get(), nullptr, &rawError));
+    std::unique_ptr<GError, GErrorDeleter> error(rawError);
+    if (!handler || !G_IS_DESKTOP_APP_INFO(handler.get())) return kNoAssociation;
+
+    std::unique_ptr<char, decltype(&g_free)> uri(g_file_get_uri(file.get()), g_free);
+    GList uris{uri.get(), nullptr, nullptr};
+    rawError = nullptr;
+    // GIO starts the handler from its desktop entry's argument vector, with no shell.
+    const gboolean started = g_desktop_app_info_launch_uris_as_manager(
+        G_DESKTOP_APP_INFO(handler.get()), &uris, nullptr,
+        GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL), nullptr, nullptr, nullptr,
+        nullptr, &rawError);
+    error.reset(rawError);
+    return started ? kStarted : kNoAssociation;
+}
+
+}  // namespace
+
+std::string ProgramPath() {
+    char path[PATH_MAX];
+    return realpath("/proc/self/exe", path) ? std::string(path) : std::string();
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void IgnoreChildExits() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    action.sa_flags = SA_NOCLDWAIT;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGCHLD, &action, nullptr);
+}
+
+int ShellOpen(const ShellOpenRequest& request) {
+    if (!FileExists(request.file)) return kFileNotFound;
+    return IsExecutableFile(request.file) ? StartProgram(request) : OpenDocument(request);
+}
+
+}  // namespace plat::x11

@@ -1,0 +1,308 @@
+#include "X11Window.h"
+
+#include "X11Keys.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace plat::x11 {
+
+namespace {
+
+constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
+                            FocusChangeMask | StructureNotifyMask;
+
+// The double-click limits of the classic Windows defaults.
+constexpr Time kDoubleClickMs = 500;
+constexpr int kDoubleClickSlop = 4;
+
+Bool IsMapNotifyOf(Display*, XEvent* event, XPointer window) {
+    return event->type == MapNotify && event->xmap.window == *reinterpret_cast<::Window*>(window);
+}
+
+// Real activation changes; grabs and pointer-following focus only look like them.
+bool CountsForActivation(const XFocusChangeEvent& event) {
+    if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return false;
+    return event.detail == NotifyAncestor || event.detail == NotifyVirtual ||
+           event.detail == NotifyNonlinear || event.detail == NotifyNonlinearVirtual;
+}
+
+Bool IsFocusInOf(Display*, XEvent* event, XPointer window) {
+    return event->type == FocusIn && event->xfocus.window == *reinterpret_cast<::Window*>(window) &&
+           CountsForActivation(event->xfocus);
+}
+
+}  // namespace
+
+X11Window::X11Window(Connection& connection, const WindowParams& params, WindowEvents& events,
+                     const std::vector<unsigned long>& icon, const DialogRole* dialog)
+    : connection_(connection),
+      display_(connection.display()),
+      events_(events),
+      bounds_{0, 0, std::max(1, params.clientWidth), std::max(1, params.clientHeight)} {
+    const Rect monitor = connection.PrimaryMonitor();
+    const int x = params.centred ? monitor.left + (monitor.Width() - bounds_.right) / 2 : 0;
+    const int y = params.centred ? monitor.top + (monitor.Height() - bounds_.bottom) / 2 : 0;
+
+    XSetWindowAttributes attributes{};
+    // No background: the server would clear exposed parts to it before we
+    // copy the picture back, a flash of the wrong colour.
+    attributes.background_pixmap = None;
+    attributes.border_pixel = 0;
+    attributes.colormap = connection.colormap();
+    attributes.event_mask = kEventMask;
+    window_ = OwnedWindow(
+        display_, XCreateWindow(display_, connection.root(), x, y, unsigned(bounds_.right),
+                                unsigned(bounds_.bottom), 0, connection.depth(), InputOutput,
+                                connection.visual(),
+                                CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
+                                &attributes));
+    backBuffer_ = OwnedPixmap(display_, XCreatePixmap(display_, window_.get(), unsigned(bounds_.right),
+                                                      unsigned(bounds_.bottom),
+                                                      unsigned(connection.depth())));
+    XGCValues values{};
+    values.graphics_exposures = False;
+    copyGc_ = OwnedGC(display_, XCreateGC(display_, window_.get(), GCGraphicsExposures, &values));
+    XSetForeground(display_, copyGc_.get(), connection.Pixel(params.background));
+    XFillRectangle(display_, backBuffer_.get(), copyGc_.get(), 0, 0, unsigned(bounds_.right),
+                   unsigned(bounds_.bottom));
+    dc_ = std::make_unique<X11DeviceContext>(connection, backBuffer_.get());
+
+    SetProperties(params, x, y, icon, dialog);
+    connection.Register(window_.get(), *this);
+    dirty_ = bounds_;
+}
+
+X11Window::~X11Window() { Hide(); }
+
+void X11Window::SetProperties(const WindowParams& params, int x, int y,
+                              const std::vector<unsigned long>& icon, const DialogRole* dialog) {
+    const Atoms& atoms = connection_.atoms();
+    const ::Window w = window_.get();
+
+    XSizeHints size{};
+    size.flags = PSize | PMinSize | PMaxSize;
+    size.x = x;
+    size.y = y;
+    size.width = size.min_width = size.max_width = bounds_.right;
+    size.height = size.min_height = size.max_height = bounds_.bottom;
+    if (params.centred) size.flags |= PPosition | USPosition;
+    if (dialog) {
+        // A framed dialog keeps its centre where we asked, whatever the frame adds.
+        size.flags |= PWinGravity;
+        size.win_gravity = CenterGravity;
+    }
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    char className[] = "Autorun";
+    XClassHint classHint{className, className};
+    Xutf8SetWMProperties(display_, w, params.title.c_str(), params.title.c_str(), nullptr, 0, &size,
+                         &hints, &classHint);
+    XChangeProperty(display_, w, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(params.title.data()),
+                    int(params.title.size()));
+    Atom deleteWindow = atoms.wmDeleteWindow;
+    XSetWMProtocols(display_, w, &deleteWindow, 1);
+    const long pid = long(getpid());
+    XChangeProperty(display_, w, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+
+    if (params.frameless) {
+        // flags, functions, decorations, input mode, status: decorations only, none.
+        const long motif[5] = {2, 0, 0, 0, 0};
+        XChangeProperty(display_, w, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(motif), 5);
+    }
+    if (!icon.empty())
+        XChangeProperty(display_, w, atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(icon.data()), int(icon.size()));
+    if (dialog) {
+        const Atom type = atoms.netWmWindowTypeDialog, state = atoms.netWmStateModal;
+        XChangeProperty(display_, w, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&type), 1);
+        XChangeProperty(display_, w, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&state), 1);
+        if (dialog->transientFor != None) XSetTransientForHint(display_, w, dialog->transientFor);
+    }
+}
+
+void X11Window::Show() {
+    if (!window_) return;
+    ::Window w = window_.get();
+    XMapRaised(display_, w);
+    XEvent mapped;
+    XIfEvent(display_, &mapped, IsMapNotifyOf, reinterpret_cast<XPointer>(&w));
+    // A window manager hands new windows the focus; without one nobody does.
+    if (!connection_.WindowManagerRunning()) XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    XFlush(display_);
+}
+
+void X11Window::Hide() {
+    if (!window_) return;
+    *alive_ = false;
+    connection_.Unregister(window_.get());
+    dc_.reset();
+    copyGc_.reset();
+    backBuffer_.reset();
+    window_.reset();
+    XFlush(display_);
+}
+
+void X11Window::Invalidate(const Rect& r) {
+    if (window_) dirty_ = Union(dirty_, Intersect(r, bounds_));
+}
+
+void X11Window::Update(const Rect& r) {
+    if (!window_) return;
+    PaintNow(r);
+    XFlush(display_);
+}
+
+void X11Window::Activate() {
+    if (window_) connection_.Activate(window_.get());
+}
+
+void X11Window::CaptureMouse(bool) {
+    // Nothing to do: from a press to its release X's implicit grab already
+    // sends every pointer event to this window, and the controls capture
+    // the mouse only for that long.
+}
+
+void X11Window::PaintPending() {
+    if (dirty_.Empty()) return;
+    const Rect r = std::exchange(dirty_, Rect{});
+    PaintNow(r);
+}
+
+void X11Window::PaintNow(const Rect& area) {
+    const Rect r = Intersect(area, bounds_);
+    if (r.Empty() || !window_) return;
+    dc_->Reset(r);
+    auto alive = alive_;
+    events_.Paint(*dc_, r);
+    if (!*alive) return;
+    if (r == bounds_) painted_ = true;
+    CopyToScreen(r);
+}
+
+void X11Window::CopyToScreen(const Rect& r) {
+    XCopyArea(display_, backBuffer_.get(), window_.get(), copyGc_.get(), r.left, r.top,
+              unsigned(r.Width()), unsigned(r.Height()), r.left, r.top);
+}
+
+void X11Window::HandleEvent(XEvent& event) {
+    switch (event.type) {
+        case Expose:
+            if (!painted_) {
+                dirty_ = {};
+                PaintNow(bounds_);
+            } else {
+                CopyToScreen(Intersect(bounds_, {event.xexpose.x, event.xexpose.y,
+                                                 event.xexpose.x + event.xexpose.width,
+                                                 event.xexpose.y + event.xexpose.height}));
+            }
+            break;
+        case KeyPress:
+        case KeyRelease:
+            OnKey(event.xkey, event.type == KeyPress);
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            OnButton(event.xbutton, event.type == ButtonPress);
+            break;
+        case MotionNotify:
+            connection_.NoteTime(event.xmotion.time);
+            events_.MouseMove(event.xmotion.x, event.xmotion.y);
+            break;
+        case LeaveNotify:
+            if (event.xcrossing.mode == NotifyNormal) events_.MouseLeftWindow();
+            break;
+        case FocusIn:
+        case FocusOut:
+            OnFocus(event.xfocus);
+            break;
+        case ClientMessage:
+            if (event.xclient.message_type == connection_.atoms().wmProtocols &&
+                Atom(event.xclient.data.l[0]) == connection_.atoms().wmDeleteWindow)
+                events_.CloseRequested();
+            break;
+        default:
+            break;
+    }
+}
+
+void X11Window::OnKey(XKeyEvent& event, bool press) {
+    connection_.NoteTime(event.time);
+    const VirtualKey key = TranslateKey(XLookupKeysym(&event, 0), event.state);
+    char text[8] = {};
+    KeySym typed = NoSymbol;
+    const int length = press ? XLookupString(&event, text, sizeof text, &typed, nullptr) : 0;
+
+    auto alive = alive_;
+    if (key.code) {
+        if (press)
+            events_.KeyDown(key.code, key.modifiers);
+        else
+            events_.KeyUp(key.code, key.modifiers);
+        if (!*alive) return;
+    }
+    if (!press) return;
+    if (const char32_t ch = TypedCharacter(typed, text, length)) events_.Char(ch, key.modifiers);
+}
+
+void X11Window::OnButton(const XButtonEvent& event, bool press) {
+    connection_.NoteTime(event.time);
+    MouseButton button;
+    switch (event.button) {
+        case Button1: button = MouseButton::Left; break;
+        case Button2: button = MouseButton::Middle; break;
+        case Button3: button = MouseButton::Right; break;
+        default: return;  // wheel steps
+    }
+    if (!press) {
+        events_.MouseUp(button, event.x, event.y);
+        return;
+    }
+    bool doubleClick = false;
+    if (button == MouseButton::Left) {
+        doubleClick = clickCanPair_ && event.time - lastClickTime_ <= kDoubleClickMs &&
+                      std::abs(event.x - lastClickX_) <= kDoubleClickSlop &&
+                      std::abs(event.y - lastClickY_) <= kDoubleClickSlop;
+        // A third click starts a new pair, as on Windows.
+        clickCanPair_ = !doubleClick;
+        lastClickTime_ = event.time;
+        lastClickX_ = event.x;
+        lastClickY_ = event.y;
+    } else {
+        clickCanPair_ = false;
+    }
+    events_.MouseDown(button, event.x, event.y, doubleClick);
+}
+
+void X11Window::OnFocus(const XFocusChangeEvent& event) {
+    if (!CountsForActivation(event)) return;
+    if (event.type == FocusIn) {
+        if (active_) return;
+        active_ = true;
+        events_.Activated(true);
+        return;
+    }
+    if (!active_) return;
+    // Focus that leaves only to come straight back (a window manager
+    // re-focusing us, say) is no change; reporting it would flicker.
+    ::Window w = window_.get();
+    XEvent back;
+    if (XCheckIfEvent(display_, &back, IsFocusInOf, reinterpret_cast<XPointer>(&w))) return;
+    active_ = false;
+    events_.Activated(false);
+}
+
+}  // namespace plat::x11

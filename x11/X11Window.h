@@ -1,0 +1,69 @@
+// A top-level window painted through an off-screen pixmap.
+#pragma once
+
+#include "Platform.h"
+#include "X11Connection.h"
+#include "X11DeviceContext.h"
+#include "XResource.h"
+
+#include <memory>
+#include <vector>
+
+namespace plat::x11 {
+
+// What only a dialog of ours asks of the window manager.
+struct DialogRole {
+    ::Window transientFor = None;
+};
+
+class X11Window final : public Window, public EventTarget {
+public:
+    // `icon`: the _NET_WM_ICON cardinals (width, height, pixels), may be empty.
+    X11Window(Connection& connection, const WindowParams& params, WindowEvents& events,
+              const std::vector<unsigned long>& icon, const DialogRole* dialog = nullptr);
+    ~X11Window() override;
+
+    void Show() override;
+    void Hide() override;
+    void Invalidate(const Rect& r) override;
+    void Update(const Rect& r) override;
+    bool IsActive() const override { return active_; }
+    void Activate() override;
+    void CaptureMouse(bool capture) override;
+
+    void HandleEvent(XEvent& event) override;
+    void PaintPending() override;
+
+    ::Window xid() const { return window_.get(); }
+    Pixmap backBuffer() const { return backBuffer_.get(); }
+
+private:
+    void SetProperties(const WindowParams& params, int x, int y,
+                       const std::vector<unsigned long>& icon, const DialogRole* dialog);
+    void PaintNow(const Rect& r);
+    void CopyToScreen(const Rect& r);
+    void OnKey(XKeyEvent& event, bool press);
+    void OnButton(const XButtonEvent& event, bool press);
+    void OnFocus(const XFocusChangeEvent& event);
+
+    Connection& connection_;
+    Display* display_;
+    WindowEvents& events_;
+    const Rect bounds_;
+    OwnedWindow window_;
+    OwnedPixmap backBuffer_;
+    OwnedGC copyGc_;
+    std::unique_ptr<X11DeviceContext> dc_;
+    // Cleared when the window goes, so a handler that destroys it stops the
+    // dispatch of the event that led there.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    Rect dirty_;
+    bool painted_ = false;
+    bool active_ = false;
+    Time lastClickTime_ = 0;
+    int lastClickX_ = 0, lastClickY_ = 0;
+    bool clickCanPair_ = false;
+};
+
+}  // namespace plat::x11
