@@ -36,7 +36,7 @@ private:
     std::size_t size_;
 };
 
-// Where one entry's parts lie inside its own bytes, all checked to fit.
+// Where the pieces of one entry lie inside its own bytes, all checked to fit.
 struct Entry {
     Bytes bytes{nullptr, 0};
     int width = 0, height = 0, bitCount = 0;
@@ -101,7 +101,8 @@ bool ReadEntry(const Bytes& file, std::size_t directoryEntry, Entry& e) {
 }
 
 bool Better(const Entry& a, const Entry& b, int wantedSize) {
-    const int distanceA = std::abs(a.width - wantedSize), distanceB = std::abs(b.width - wantedSize);
+    const long long distanceA = std::llabs(a.width - static_cast<long long>(wantedSize));
+    const long long distanceB = std::llabs(b.width - static_cast<long long>(wantedSize));
     if (distanceA != distanceB) return distanceA < distanceB;
     if (a.width != b.width) return a.width > b.width;
     return a.bitCount > b.bitCount;

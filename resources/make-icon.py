@@ -16,8 +16,9 @@ SUPER = 8  # samples per pixel along each axis
 TOP = (0x1F, 0x3A, 0x56)
 BOTTOM = (0x3F, 0x8F, 0x88)
 MARK = (0xF7, 0xF4, 0xEE)
-# Edge pixels can only be opaque or not, so their partial cover is mixed with a
-# grey that sits well on light and dark backgrounds alike.
+# Edge pixels can only be opaque or not, so an edge pixel's colour is mixed,
+# as far as the tile misses it, with a grey that sits well on light and dark
+# backgrounds alike.
 EDGE = (0x9A, 0xA4, 0xAC)
 
 TILE = (1.0, 1.0, 31.0, 31.0)
