@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -195,9 +196,13 @@ TEST_P(DecodeIconChoice, TakesTheClosestSizeThenTheLargerThenTheMostColours) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DecodeIconChoice,
                          testing::Values(Choice{32, {32, 32, 8}}, Choice{16, {16, 16, 8}}, Choice{24, {32, 32, 8}},
-                                         Choice{20, {16, 16, 8}}, Choice{256, {48, 48, 8}}, Choice{0, {16, 16, 8}}),
+                                         Choice{20, {16, 16, 8}}, Choice{256, {48, 48, 8}}, Choice{0, {16, 16, 8}},
+                                         Choice{std::numeric_limits<int>::min(), {16, 16, 8}},
+                                         Choice{std::numeric_limits<int>::max(), {48, 48, 8}}),
                          [](const testing::TestParamInfo<Choice>& info) {
-                             return "Wanted" + std::to_string(info.param.wanted);
+                             const int wanted = info.param.wanted;
+                             return (wanted < 0 ? "WantedMinus" : "Wanted") +
+                                    std::to_string(wanted < 0 ? -static_cast<long long>(wanted) : wanted);
                          });
 
 TEST(DecodeIcon, PassesOverEntriesItCannotRead) {
