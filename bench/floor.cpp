@@ -1,0 +1,120 @@
+// The floor: what no X11 launcher can skip before its first frame. It decodes
+// the picture with libjpeg, opens the caption's font through Xft, maps an
+// undecorated 492x473 window and draws the picture and one caption; nothing
+// more. The launcher's own figures are read against this one's.
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <jpeglib.h>
+
+extern const unsigned char FloorSplashJpeg[];
+extern const std::size_t FloorSplashJpegSize;
+
+namespace {
+
+constexpr int kWidth = 492, kHeight = 473;
+constexpr int kCaptionLeft = 150, kCaptionTop = 386, kCaptionWidth = 110, kCaptionHeight = 25;
+constexpr char kCaption[] = "Instalare Velmora";
+
+struct DisplayCloser {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+struct ImageDestroyer {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+struct JpegDestroyer {
+    void operator()(jpeg_decompress_struct* cinfo) const { jpeg_destroy_decompress(cinfo); }
+};
+
+// The picture as the screen's pixels, straight from the decoder: libjpeg-turbo
+// writes the 32-bit BGRX layout of a little-endian TrueColor screen itself.
+XImage* DecodePicture(Display* d, Visual* visual) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);  // a broken picture ends the program
+    jpeg_create_decompress(&cinfo);
+    std::unique_ptr<jpeg_decompress_struct, JpegDestroyer> owner(&cinfo);
+    jpeg_mem_src(&cinfo, FloorSplashJpeg, FloorSplashJpegSize);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&cinfo);
+    const unsigned stride = cinfo.output_width * 4;
+    // XDestroyImage frees the pixels with free().
+    auto* pixels = static_cast<unsigned char*>(std::malloc(std::size_t(stride) * cinfo.output_height));
+    if (!pixels) return nullptr;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels + std::size_t(stride) * cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    XImage* image = XCreateImage(d, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(pixels),
+                                 cinfo.output_width, cinfo.output_height, 32, int(stride));
+    if (!image) std::free(pixels);
+    return image;
+}
+
+}  // namespace
+
+int main() {
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (!display) return 1;
+    Display* d = display.get();
+    const int screen = DefaultScreen(d);
+    Visual* visual = DefaultVisual(d, screen);
+    if (visual->c_class != TrueColor || DefaultDepth(d, screen) != 24 || visual->red_mask != 0xFF0000 ||
+        visual->blue_mask != 0xFF || ImageByteOrder(d) != LSBFirst) {
+        std::fprintf(stderr, "floor: needs a 24-bit little-endian TrueColor screen\n");
+        return 1;
+    }
+
+    std::unique_ptr<XImage, ImageDestroyer> picture(DecodePicture(d, visual));
+    if (!picture) return 1;
+
+    XftFont* opened = XftFontOpen(d, screen, XFT_FAMILY, XftTypeString, "Liberation Sans", XFT_PIXEL_SIZE,
+                                  XftTypeDouble, 11.0, nullptr);
+    if (!opened) return 1;
+    // Xft closes fonts on the display they were opened on; the display outlives the font.
+    auto closeFont = [d](XftFont* f) { XftFontClose(d, f); };
+    std::unique_ptr<XftFont, decltype(closeFont)> ownedFont(opened, closeFont);
+
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None;
+    attributes.event_mask = ExposureMask;
+    const Window window = XCreateWindow(d, RootWindow(d, screen), (DisplayWidth(d, screen) - kWidth) / 2,
+                                        (DisplayHeight(d, screen) - kHeight) / 2, kWidth, kHeight, 0,
+                                        CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
+                                        &attributes);
+    const Atom motifHints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    const long noDecorations[5] = {2, 0, 0, 0, 0};
+    XChangeProperty(d, window, motifHints, motifHints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(noDecorations), 5);
+
+    auto destroyDraw = [](XftDraw* draw) { XftDrawDestroy(draw); };
+    std::unique_ptr<XftDraw, decltype(destroyDraw)> draw(
+        XftDrawCreate(d, window, visual, DefaultColormap(d, screen)), destroyDraw);
+    XftColor white{};
+    const XRenderColor opaqueWhite{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    if (!draw || !XftColorAllocValue(d, visual, DefaultColormap(d, screen), &opaqueWhite, &white)) return 1;
+
+    XGlyphInfo extents{};
+    const auto* caption = reinterpret_cast<const FcChar8*>(kCaption);
+    const int length = int(std::strlen(kCaption));
+    XftTextExtentsUtf8(d, opened, caption, length, &extents);
+    const int x = kCaptionLeft + (kCaptionWidth - extents.xOff) / 2;
+    const int baseline = kCaptionTop + (kCaptionHeight + opened->ascent - opened->descent) / 2;
+
+    XMapWindow(d, window);
+    for (;;) {
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type != Expose || event.xexpose.count != 0) continue;
+        XPutImage(d, window, DefaultGC(d, screen), picture.get(), 0, 0, 0, 0, kWidth, kHeight);
+        XftDrawStringUtf8(draw.get(), &white, opened, x, baseline, caption, length);
+    }
+}
