@@ -106,11 +106,12 @@ bool Connection::Open(std::string& error) {
                            "_NET_WM_STATE_MODAL",
                            "_NET_ACTIVE_WINDOW",
                            "_NET_SUPPORTING_WM_CHECK",
-                           "_NET_WM_PID"};
+                           "_NET_WM_PID",
+                           "_NET_FRAME_EXTENTS"};
     Atom atoms[sizeof names / sizeof names[0]];
     XInternAtoms(d, const_cast<char**>(names), int(sizeof names / sizeof names[0]), False, atoms);
-    atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3],  atoms[4],  atoms[5], atoms[6],
-              atoms[7], atoms[8], atoms[9], atoms[10], atoms[11], atoms[12]};
+    atoms_ = {atoms[0], atoms[1], atoms[2],  atoms[3],  atoms[4],  atoms[5], atoms[6],
+              atoms[7], atoms[8], atoms[9], atoms[10], atoms[11], atoms[12], atoms[13]};
 
     int eventBase = 0, errorBase = 0;
     randr_ = XRRQueryExtension(d, &eventBase, &errorBase);
@@ -129,11 +130,11 @@ unsigned long Connection::Pixel(ColorRef color) const {
 }
 
 ColorRef Connection::ColorOf(unsigned long pixel) const {
-    auto part = [pixel](const Channel& c) {
+    auto level = [pixel](const Channel& c) {
         unsigned long v = (pixel & c.mask) >> c.shift;
         return int(c.bits >= 8 ? v >> (c.bits - 8) : v << (8 - c.bits));
     };
-    return Rgb(part(red_), part(green_), part(blue_));
+    return Rgb(level(red_), level(green_), level(blue_));
 }
 
 Rect Connection::PrimaryMonitor() const {
@@ -185,7 +186,8 @@ void Connection::Register(::Window window, EventTarget& target) { targets_[windo
 void Connection::Unregister(::Window window) { targets_.erase(window); }
 
 int Connection::Run() {
-    while (!quit_) DispatchOne();
+    const bool forever = false;
+    Loop(forever);
     quit_ = false;
     return exitCode_;
 }
@@ -197,19 +199,23 @@ void Connection::Quit(int exitCode) {
 
 void Connection::RunModal(EventTarget& modal, const bool& done) {
     EventTarget* outer = std::exchange(modal_, &modal);
-    while (!done && !quit_) DispatchOne();
+    Loop(done);
     modal_ = outer;
 }
 
-void Connection::DispatchOne() {
+void Connection::Loop(const bool& done) {
     Display* d = display();
-    if (!XPending(d)) {
-        PaintAll();
-        XFlush(d);
+    while (!done && !quit_) {
+        // Paint only once the queue is empty, then sleep on the connection.
+        if (!XPending(d)) {
+            PaintAll();
+            XFlush(d);
+            if (done || quit_) break;
+        }
+        XEvent event;
+        XNextEvent(d, &event);
+        Dispatch(event);
     }
-    XEvent event;
-    XNextEvent(d, &event);
-    Dispatch(event);
 }
 
 void Connection::Dispatch(XEvent& event) {

@@ -15,7 +15,7 @@ namespace plat::x11 {
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, motifWmHints, netWmName, utf8String, netWmIcon,
         netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, netActiveWindow,
-        netSupportingWmCheck, netWmPid;
+        netSupportingWmCheck, netWmPid, netFrameExtents;
 };
 
 // Something that owns a top-level window and takes its events.
@@ -74,7 +74,7 @@ private:
         int shift = 0, bits = 0;
     };
 
-    void DispatchOne();
+    void Loop(const bool& done);
     void Dispatch(XEvent& event);
     void PaintAll();
 

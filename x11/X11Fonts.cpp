@@ -48,24 +48,24 @@ XftFont* FontCache::Open(const std::string& family, double pixelSize, bool bold)
     return font;
 }
 
-const Font* FontCache::Get(const FontSpec& spec) {
+const Font* FontCache::Get(const FontSpec& request) {
     for (const auto& [cached, font] : fonts_)
-        if (cached == spec) return font.get();
+        if (cached == request) return font.get();
 
-    const std::string family = FamilyFor(spec.name);
+    const std::string family = FamilyFor(request.name);
     // Windows: a negative height is the character (em) height, a positive one
     // the cell height, ascent plus descent; zero asks for the usual size.
-    const double wanted = spec.height == 0 ? 11.0 : std::abs(spec.height);
-    XftFont* xft = Open(family, wanted, spec.bold);
-    if (xft && spec.height > 0 && xft->ascent + xft->descent != spec.height) {
+    const double wanted = request.height == 0 ? 11.0 : std::abs(request.height);
+    XftFont* xft = Open(family, wanted, request.bold);
+    if (xft && request.height > 0 && xft->ascent + xft->descent != request.height) {
         const double scaled = wanted * wanted / (xft->ascent + xft->descent);
-        if (XftFont* better = Open(family, scaled, spec.bold)) {
+        if (XftFont* better = Open(family, scaled, request.bold)) {
             XftFontClose(display_, xft);
             xft = better;
         }
     }
     if (!xft) return nullptr;
-    fonts_.emplace_back(spec, std::make_unique<Font>(display_, xft));
+    fonts_.emplace_back(request, std::make_unique<Font>(display_, xft));
     return fonts_.back().second.get();
 }
 

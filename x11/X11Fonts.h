@@ -40,7 +40,7 @@ class FontCache {
 public:
     FontCache(Display* display, int screen) : display_(display), screen_(screen) {}
     // Null only when fontconfig finds no font at all.
-    const Font* Get(const FontSpec& spec);
+    const Font* Get(const FontSpec& request);
 
 private:
     XftFont* Open(const std::string& family, double pixelSize, bool bold) const;

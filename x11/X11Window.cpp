@@ -38,6 +38,23 @@ Bool IsFocusInOf(Display*, XEvent* event, XPointer window) {
            CountsForActivation(event->xfocus);
 }
 
+// Latin-1 bytes for UTF-8 `text`, if every character has one.
+bool ToLatin1(const std::string& text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += char(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            out += char(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 X11Window::X11Window(Connection& connection, const WindowParams& params, WindowEvents& events,
@@ -45,7 +62,8 @@ X11Window::X11Window(Connection& connection, const WindowParams& params, WindowE
     : connection_(connection),
       display_(connection.display()),
       events_(events),
-      bounds_{0, 0, std::max(1, params.clientWidth), std::max(1, params.clientHeight)} {
+      bounds_{0, 0, std::max(1, params.clientWidth), std::max(1, params.clientHeight)},
+      framedAndCentred_(!params.frameless && params.centred) {
     const Rect monitor = connection.PrimaryMonitor();
     const int x = params.centred ? monitor.left + (monitor.Width() - bounds_.right) / 2 : 0;
     const int y = params.centred ? monitor.top + (monitor.Height() - bounds_.bottom) / 2 : 0;
@@ -93,10 +111,11 @@ void X11Window::SetProperties(const WindowParams& params, int x, int y,
     size.width = size.min_width = size.max_width = bounds_.right;
     size.height = size.min_height = size.max_height = bounds_.bottom;
     if (params.centred) size.flags |= PPosition | USPosition;
-    if (dialog) {
-        // A framed dialog keeps its centre where we asked, whatever the frame adds.
+    if (framedAndCentred_) {
+        // Our position is the client's own, not the frame's: the frame is
+        // only known once the window manager has put it round us.
         size.flags |= PWinGravity;
-        size.win_gravity = CenterGravity;
+        size.win_gravity = StaticGravity;
     }
     XWMHints hints{};
     hints.flags = InputHint | StateHint;
@@ -104,8 +123,17 @@ void X11Window::SetProperties(const WindowParams& params, int x, int y,
     hints.initial_state = NormalState;
     char className[] = "Autorun";
     XClassHint classHint{className, className};
-    Xutf8SetWMProperties(display_, w, params.title.c_str(), params.title.c_str(), nullptr, 0, &size,
-                         &hints, &classHint);
+    XSetWMProperties(display_, w, nullptr, nullptr, nullptr, 0, &size, &hints, &classHint);
+    // The legacy names in Latin-1 where the title fits it; otherwise in UTF-8,
+    // which every current desktop reads there too. Xlib's own conversion
+    // depends on the C locale the program runs in, and drops what it cannot map.
+    std::string latin1;
+    const bool fits = ToLatin1(params.title, latin1);
+    const Atom legacyType = fits ? XA_STRING : atoms.utf8String;
+    const std::string& legacy = fits ? latin1 : params.title;
+    for (Atom property : {XA_WM_NAME, XA_WM_ICON_NAME})
+        XChangeProperty(display_, w, property, legacyType, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(legacy.data()), int(legacy.size()));
     XChangeProperty(display_, w, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(params.title.data()),
                     int(params.title.size()));
@@ -141,8 +169,29 @@ void X11Window::Show() {
     XEvent mapped;
     XIfEvent(display_, &mapped, IsMapNotifyOf, reinterpret_cast<XPointer>(&w));
     // A window manager hands new windows the focus; without one nobody does.
-    if (!connection_.WindowManagerRunning()) XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    if (!connection_.WindowManagerRunning())
+        XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    else if (framedAndCentred_)
+        CentreFrame();
     XFlush(display_);
+}
+
+void X11Window::CentreFrame() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* raw = nullptr;
+    if (XGetWindowProperty(display_, window_.get(), connection_.atoms().netFrameExtents, 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &raw) != Success)
+        return;
+    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+    if (type != XA_CARDINAL || format != 32 || count != 4) return;
+    const auto* extents = reinterpret_cast<const unsigned long*>(data.get());
+    const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]), bottom = int(extents[3]);
+    const Rect monitor = connection_.PrimaryMonitor();
+    const int frameWidth = bounds_.right + left + right, frameHeight = bounds_.bottom + top + bottom;
+    XMoveWindow(display_, window_.get(), monitor.left + (monitor.Width() - frameWidth) / 2 + left,
+                monitor.top + (monitor.Height() - frameHeight) / 2 + top);
 }
 
 void X11Window::Hide() {

@@ -40,6 +40,7 @@ public:
 private:
     void SetProperties(const WindowParams& params, int x, int y,
                        const std::vector<unsigned long>& icon, const DialogRole* dialog);
+    void CentreFrame();
     void PaintNow(const Rect& r);
     void CopyToScreen(const Rect& r);
     void OnKey(XKeyEvent& event, bool press);
@@ -50,6 +51,7 @@ private:
     Display* display_;
     WindowEvents& events_;
     const Rect bounds_;
+    const bool framedAndCentred_;
     OwnedWindow window_;
     OwnedPixmap backBuffer_;
     OwnedGC copyGc_;

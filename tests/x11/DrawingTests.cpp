@@ -1,0 +1,859 @@
+// The drawing primitives, read back pixel by pixel from the window's
+// off-screen picture. The expected pixels were measured on Wine's GDI (the
+// Windows build's drawing), with the same colours.
+#include "TestSupport.h"
+#include "X11DeviceContext.h"
+#include "X11Fonts.h"
+
+#include <X11/Xatom.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+namespace x11test {
+namespace {
+
+using namespace plat;
+using Grid = std::vector<std::string>;
+
+constexpr ColorRef kBackground = Rgb(10, 20, 30);
+constexpr ColorRef kRed = Rgb(255, 0, 0), kBlue = Rgb(0, 0, 255);
+
+class DrawingTest : public X11Test {
+protected:
+    // Paints `draw` over a plain background and reads back `area`.
+    Grid Draw(const std::function<void(DeviceContext&)>& draw, const Rect& area,
+              const Legend& legend, ColorRef background = kBackground) {
+        TestWindow w = MakeWindow("drawing", 160, 60);
+        w.events->paint = [&](DeviceContext& dc, const Rect&) {
+            dc.FillRect({0, 0, 160, 60}, background);
+            draw(dc);
+        };
+        w.window->Update({0, 0, 160, 60});
+        return ReadGrid(display(), w.x11().backBuffer(), area, connection(), legend);
+    }
+};
+
+std::string Show(const Grid& grid) {
+    std::string out = "\n";
+    for (const std::string& row : grid) out += row + "\n";
+    return out;
+}
+
+struct RectangleCase {
+    int penWidth;
+    bool solidBrush;
+    Rect rect;
+    Grid expected;
+};
+
+const RectangleCase kRectangles[] = {
+    {1, true, {3, 3, 15, 11},
+     {"...................",
+      "...................",
+      "...................",
+      "...RRRRRRRRRRRR....",
+      "...RBBBBBBBBBBR....",
+      "...RBBBBBBBBBBR....",
+      "...RBBBBBBBBBBR....",
+      "...RBBBBBBBBBBR....",
+      "...RBBBBBBBBBBR....",
+      "...RBBBBBBBBBBR....",
+      "...RRRRRRRRRRRR....",
+      "...................",
+      "...................",
+      "...................",
+      "..................."}},
+    {2, true, {3, 3, 15, 11},
+     {"...................",
+      "...................",
+      "..RRRRRRRRRRRRR....",
+      "..RRRRRRRRRRRRR....",
+      "..RRBBBBBBBBBRR....",
+      "..RRBBBBBBBBBRR....",
+      "..RRBBBBBBBBBRR....",
+      "..RRBBBBBBBBBRR....",
+      "..RRBBBBBBBBBRR....",
+      "..RRRRRRRRRRRRR....",
+      "..RRRRRRRRRRRRR....",
+      "...................",
+      "...................",
+      "...................",
+      "..................."}},
+    {3, true, {3, 3, 15, 11},
+     {"...................",
+      "...................",
+      "...RRRRRRRRRRRR....",
+      "..RRRRRRRRRRRRRR...",
+      "..RRRRRRRRRRRRRR...",
+      "..RRRBBBBBBBBRRR...",
+      "..RRRBBBBBBBBRRR...",
+      "..RRRBBBBBBBBRRR...",
+      "..RRRBBBBBBBBRRR...",
+      "..RRRRRRRRRRRRRR...",
+      "..RRRRRRRRRRRRRR...",
+      "...RRRRRRRRRRRR....",
+      "...................",
+      "...................",
+      "..................."}},
+    {1, true, {3, 3, 16, 12},
+     {"...................",
+      "...................",
+      "...................",
+      "...RRRRRRRRRRRRR...",
+      "...RBBBBBBBBBBBR...",
+      "...RBBBBBBBBBBBR...",
+      "...RBBBBBBBBBBBR...",
+      "...RBBBBBBBBBBBR...",
+      "...RBBBBBBBBBBBR...",
+      "...RBBBBBBBBBBBR...",
+      "...RBBBBBBBBBBBR...",
+      "...RRRRRRRRRRRRR...",
+      "...................",
+      "...................",
+      "..................."}},
+    {2, true, {3, 3, 16, 12},
+     {"...................",
+      "...................",
+      "..RRRRRRRRRRRRRR...",
+      "..RRRRRRRRRRRRRR...",
+      "..RRBBBBBBBBBBRR...",
+      "..RRBBBBBBBBBBRR...",
+      "..RRBBBBBBBBBBRR...",
+      "..RRBBBBBBBBBBRR...",
+      "..RRBBBBBBBBBBRR...",
+      "..RRBBBBBBBBBBRR...",
+      "..RRRRRRRRRRRRRR...",
+      "..RRRRRRRRRRRRRR...",
+      "...................",
+      "...................",
+      "..................."}},
+    {3, true, {3, 3, 16, 12},
+     {"...................",
+      "...................",
+      "...RRRRRRRRRRRRR...",
+      "..RRRRRRRRRRRRRRR..",
+      "..RRRRRRRRRRRRRRR..",
+      "..RRRBBBBBBBBBRRR..",
+      "..RRRBBBBBBBBBRRR..",
+      "..RRRBBBBBBBBBRRR..",
+      "..RRRBBBBBBBBBRRR..",
+      "..RRRBBBBBBBBBRRR..",
+      "..RRRRRRRRRRRRRRR..",
+      "..RRRRRRRRRRRRRRR..",
+      "...RRRRRRRRRRRRR...",
+      "...................",
+      "..................."}},
+    {1, false, {3, 3, 15, 11},
+     {"...................",
+      "...................",
+      "...................",
+      "...RRRRRRRRRRRR....",
+      "...R..........R....",
+      "...R..........R....",
+      "...R..........R....",
+      "...R..........R....",
+      "...R..........R....",
+      "...R..........R....",
+      "...RRRRRRRRRRRR....",
+      "...................",
+      "...................",
+      "...................",
+      "..................."}},
+    {2, false, {3, 3, 15, 11},
+     {"...................",
+      "...................",
+      "..RRRRRRRRRRRRR....",
+      "..RRRRRRRRRRRRR....",
+      "..RR.........RR....",
+      "..RR.........RR....",
+      "..RR.........RR....",
+      "..RR.........RR....",
+      "..RR.........RR....",
+      "..RRRRRRRRRRRRR....",
+      "..RRRRRRRRRRRRR....",
+      "...................",
+      "...................",
+      "...................",
+      "..................."}},
+    {3, false, {3, 3, 15, 11},
+     {"...................",
+      "...................",
+      "...RRRRRRRRRRRR....",
+      "..RRRRRRRRRRRRRR...",
+      "..RRRRRRRRRRRRRR...",
+      "..RRR........RRR...",
+      "..RRR........RRR...",
+      "..RRR........RRR...",
+      "..RRR........RRR...",
+      "..RRRRRRRRRRRRRR...",
+      "..RRRRRRRRRRRRRR...",
+      "...RRRRRRRRRRRR....",
+      "...................",
+      "...................",
+      "..................."}},
+};
+
+TEST_F(DrawingTest, RectangleMatchesGdiForPenWidthsOneToThree) {
+    const Legend legend{{kBackground, '.'}, {kRed, 'R'}, {kBlue, 'B'}};
+    for (const RectangleCase& c : kRectangles) {
+        const Grid got = Draw(
+            [&](DeviceContext& dc) {
+                dc.SetPen(kRed, c.penWidth);
+                dc.SetBrush(kBlue, c.solidBrush ? BrushStyle::Solid : BrushStyle::Clear);
+                dc.Rectangle(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
+            },
+            {0, 0, 19, 15}, legend);
+        EXPECT_EQ(Show(got), Show(c.expected))
+            << "pen " << c.penWidth << (c.solidBrush ? " solid" : " clear") << " brush, right "
+            << c.rect.right;
+    }
+}
+
+TEST_F(DrawingTest, RectangleFollowsTheOriginAndTheClip) {
+    const Legend legend{{kBackground, '.'}, {kRed, 'R'}, {kBlue, 'B'}};
+    const Grid got = Draw(
+        [](DeviceContext& dc) {
+            dc.SetOrigin(2, 1);
+            dc.SetClip({0, 0, 6, 20});
+            dc.SetPen(kRed, 1);
+            dc.SetBrush(kBlue, BrushStyle::Solid);
+            dc.Rectangle(0, 0, 6, 4);
+        },
+        {0, 0, 10, 6}, legend);
+    EXPECT_EQ(Show(got), Show({"..........",
+                               "..RRRR....",
+                               "..RBBB....",
+                               "..RBBB....",
+                               "..RRRR....",
+                               ".........."}));
+}
+
+// How many pixels GDI's round join leaves out of each outer row of a wide
+// pen's corner, outermost row first, as measured for widths 1 to 20.
+TEST(CornerCut, MatchesGdiRoundJoinsUpToWidthTwenty) {
+    const std::vector<std::vector<int>> measured = {
+        {}, {}, {1}, {1}, {1}, {2, 1}, {2, 1}, {2, 1}, {3, 1, 1}, {3, 2, 1},
+        {3, 2, 1}, {4, 2, 1, 1}, {4, 3, 2, 1}, {5, 3, 2, 1, 1}, {5, 3, 2, 1, 1},
+        {5, 4, 2, 2, 1}, {6, 4, 3, 2, 1, 1}, {6, 4, 3, 2, 1, 1}, {7, 5, 3, 2, 2, 1, 1},
+        {7, 5, 4, 3, 2, 1, 1}};
+    for (int width = 1; width <= 20; ++width) {
+        std::vector<int> cuts;
+        for (int row = 0; row < width; ++row)
+            if (int cut = x11::CornerCut(width, row)) cuts.push_back(cut);
+        EXPECT_EQ(cuts, measured[std::size_t(width - 1)]) << "pen width " << width;
+    }
+}
+
+struct EdgeCase {
+    unsigned edge, sides;
+    Grid expected;
+};
+
+// l: 3D light, h: button highlight, s: button shadow, d: 3D dark shadow.
+const EdgeCase kEdges[] = {
+    {BDR_RAISEDOUTER, BF_RECT,
+     {"...........",
+      ".lllllllld.",
+      ".l.......d.",
+      ".l.......d.",
+      ".l.......d.",
+      ".l.......d.",
+      ".l.......d.",
+      ".ddddddddd.",
+      "..........."}},
+    {BDR_SUNKENOUTER, BF_RECT,
+     {"...........",
+      ".ssssssssh.",
+      ".s.......h.",
+      ".s.......h.",
+      ".s.......h.",
+      ".s.......h.",
+      ".s.......h.",
+      ".hhhhhhhhh.",
+      "..........."}},
+    {BDR_RAISEDINNER, BF_RECT,
+     {"...........",
+      ".hhhhhhhhs.",
+      ".h.......s.",
+      ".h.......s.",
+      ".h.......s.",
+      ".h.......s.",
+      ".h.......s.",
+      ".sssssssss.",
+      "..........."}},
+    {BDR_SUNKENINNER, BF_RECT,
+     {"...........",
+      ".ddddddddl.",
+      ".d.......l.",
+      ".d.......l.",
+      ".d.......l.",
+      ".d.......l.",
+      ".d.......l.",
+      ".lllllllll.",
+      "..........."}},
+    {EDGE_RAISED, BF_RECT,
+     {"...........",
+      ".lllllllld.",
+      ".lhhhhhhsd.",
+      ".lh.....sd.",
+      ".lh.....sd.",
+      ".lh.....sd.",
+      ".lsssssssd.",
+      ".ddddddddd.",
+      "..........."}},
+    {EDGE_SUNKEN, BF_RECT,
+     {"...........",
+      ".ssssssssh.",
+      ".sddddddlh.",
+      ".sd.....lh.",
+      ".sd.....lh.",
+      ".sd.....lh.",
+      ".slllllllh.",
+      ".hhhhhhhhh.",
+      "..........."}},
+    {BDR_RAISEDOUTER | BDR_SUNKENINNER, BF_RECT,
+     {"...........",
+      ".lllllllld.",
+      ".lddddddld.",
+      ".ld.....ld.",
+      ".ld.....ld.",
+      ".ld.....ld.",
+      ".lllllllld.",
+      ".ddddddddd.",
+      "..........."}},
+    {EDGE_RAISED, BF_TOP | BF_RIGHT,
+     {"...........",
+      ".lllllllld.",
+      ".hhhhhhhsd.",
+      "........sd.",
+      "........sd.",
+      "........sd.",
+      "........sd.",
+      "........sd.",
+      "..........."}},
+    {EDGE_RAISED, BF_LEFT | BF_BOTTOM,
+     {"...........",
+      ".lh........",
+      ".lh........",
+      ".lh........",
+      ".lh........",
+      ".lh........",
+      ".lssssssss.",
+      ".ddddddddd.",
+      "..........."}},
+    {EDGE_RAISED, BF_TOP,
+     {"...........",
+      ".lllllllll.",
+      ".hhhhhhhhh.",
+      "...........",
+      "...........",
+      "...........",
+      "...........",
+      "...........",
+      "..........."}},
+    {EDGE_RAISED, BF_BOTTOMRIGHT,
+     {"...........",
+      "........sd.",
+      "........sd.",
+      "........sd.",
+      "........sd.",
+      "........sd.",
+      ".ssssssssd.",
+      ".ddddddddd.",
+      "..........."}},
+    {EDGE_SUNKEN, BF_LEFT | BF_TOP | BF_RIGHT,
+     {"...........",
+      ".ssssssssh.",
+      ".sddddddlh.",
+      ".sd.....lh.",
+      ".sd.....lh.",
+      ".sd.....lh.",
+      ".sd.....lh.",
+      ".sd.....lh.",
+      "..........."}},
+    {BDR_RAISEDOUTER, BF_LEFT | BF_RIGHT,
+     {"...........",
+      ".l.......d.",
+      ".l.......d.",
+      ".l.......d.",
+      ".l.......d.",
+      ".l.......d.",
+      ".l.......d.",
+      ".l.......d.",
+      "..........."}},
+    {BDR_SUNKENINNER, BF_TOP | BF_BOTTOM,
+     {"...........",
+      ".ddddddddd.",
+      "...........",
+      "...........",
+      "...........",
+      "...........",
+      "...........",
+      ".lllllllll.",
+      "..........."}},
+    {BDR_RAISEDINNER, BF_TOPLEFT,
+     {"...........",
+      ".hhhhhhhhh.",
+      ".h.........",
+      ".h.........",
+      ".h.........",
+      ".h.........",
+      ".h.........",
+      ".h.........",
+      "..........."}},
+};
+
+TEST_F(DrawingTest, DrawEdgeMatchesGdiForEveryKindAndSomeSides) {
+    const Legend legend{{kBackground, '.'},
+                        {SysColor(22), 'l'},
+                        {SysColor(20), 'h'},
+                        {SysColor(16), 's'},
+                        {SysColor(21), 'd'}};
+    for (const EdgeCase& c : kEdges) {
+        const Grid got = Draw([&](DeviceContext& dc) { dc.DrawEdge({1, 1, 10, 8}, c.edge, c.sides); },
+                              {0, 0, 11, 9}, legend);
+        EXPECT_EQ(Show(got), Show(c.expected)) << "edge " << c.edge << " sides " << c.sides;
+    }
+}
+
+struct PushCase {
+    bool pushed;
+    Grid expected;
+};
+
+// As DrawFrameControl draws a push button; the face is the 3D light colour too.
+const PushCase kPushButtons[] = {
+    {false,
+     {".............",
+      ".hhhhhhhhhhd.",
+      ".hllllllllsd.",
+      ".hllllllllsd.",
+      ".hllllllllsd.",
+      ".hllllllllsd.",
+      ".hllllllllsd.",
+      ".hllllllllsd.",
+      ".hsssssssssd.",
+      ".ddddddddddd.",
+      "............."}},
+    {true,
+     {".............",
+      ".ddddddddddh.",
+      ".dsssssssslh.",
+      ".dsllllllllh.",
+      ".dsllllllllh.",
+      ".dsllllllllh.",
+      ".dsllllllllh.",
+      ".dsllllllllh.",
+      ".dlllllllllh.",
+      ".hhhhhhhhhhh.",
+      "............."}},
+};
+
+TEST_F(DrawingTest, PushButtonFrameMatchesGdiUpAndPushed) {
+    const Legend legend{{kBackground, '.'},
+                        {SysColor(22), 'l'},
+                        {SysColor(20), 'h'},
+                        {SysColor(16), 's'},
+                        {SysColor(21), 'd'}};
+    for (const PushCase& c : kPushButtons) {
+        const Grid got = Draw([&](DeviceContext& dc) { dc.DrawPushButtonFrame({1, 1, 12, 10}, c.pushed); },
+                              {0, 0, 13, 11}, legend);
+        EXPECT_EQ(Show(got), Show(c.expected)) << (c.pushed ? "pushed" : "up");
+    }
+}
+
+struct FocusCase {
+    Rect rect;
+    int originX;
+    Grid expected;
+};
+
+// Drawn on black, so each inverted pixel shows white (h).
+const FocusCase kFocusRects[] = {
+    {{1, 2, 10, 8}, 0,
+     {"kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "khkhkhkhkhkk",
+      "kkkkkkkkkkkk",
+      "khkkkkkkkhkk",
+      "kkkkkkkkkkkk",
+      "khkkkkkkkhkk",
+      "kkhkhkhkhkkk",
+      "kkkkkkkkkkkk"}},
+    {{1, 2, 10, 8}, 1,
+     {"kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkhkhkhkhkhk",
+      "kkkkkkkkkkkk",
+      "kkhkkkkkkkhk",
+      "kkkkkkkkkkkk",
+      "kkhkkkkkkkhk",
+      "kkkhkhkhkhkk",
+      "kkkkkkkkkkkk"}},
+    {{2, 1, 9, 8}, 0,
+     {"kkkkkkkkkkkk",
+      "kkhkhkhkhkkk",
+      "kkkkkkkkkkkk",
+      "kkhkkkkkhkkk",
+      "kkkkkkkkkkkk",
+      "kkhkkkkkhkkk",
+      "kkkkkkkkkkkk",
+      "kkhkhkhkhkkk",
+      "kkkkkkkkkkkk"}},
+    {{2, 1, 9, 8}, 1,
+     {"kkkkkkkkkkkk",
+      "kkkhkhkhkhkk",
+      "kkkkkkkkkkkk",
+      "kkkhkkkkkhkk",
+      "kkkkkkkkkkkk",
+      "kkkhkkkkkhkk",
+      "kkkkkkkkkkkk",
+      "kkkhkhkhkhkk",
+      "kkkkkkkkkkkk"}},
+    {{1, 1, 10, 8}, 0,
+     {"kkkkkkkkkkkk",
+      "khkhkhkhkhkk",
+      "kkkkkkkkkkkk",
+      "khkkkkkkkhkk",
+      "kkkkkkkkkkkk",
+      "khkkkkkkkhkk",
+      "kkkkkkkkkkkk",
+      "khkhkhkhkhkk",
+      "kkkkkkkkkkkk"}},
+    {{1, 1, 10, 8}, 1,
+     {"kkkkkkkkkkkk",
+      "kkhkhkhkhkhk",
+      "kkkkkkkkkkkk",
+      "kkhkkkkkkkhk",
+      "kkkkkkkkkkkk",
+      "kkhkkkkkkkhk",
+      "kkkkkkkkkkkk",
+      "kkhkhkhkhkhk",
+      "kkkkkkkkkkkk"}},
+    {{2, 2, 8, 6}, 0,
+     {"kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkhkhkhkkkk",
+      "kkhkkkkkkkkk",
+      "kkkkkkkhkkkk",
+      "kkhkhkhkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk"}},
+    {{2, 2, 8, 6}, 1,
+     {"kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkhkhkhkkk",
+      "kkkhkkkkkkkk",
+      "kkkkkkkkhkkk",
+      "kkkhkhkhkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk"}},
+    {{1, 2, 2, 7}, 0,
+     {"kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "khkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "khkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk"}},
+    {{1, 2, 2, 7}, 1,
+     {"kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkhkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkhkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk"}},
+    {{1, 2, 8, 3}, 0,
+     {"kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "khkkkkkhkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk"}},
+    {{1, 2, 8, 3}, 1,
+     {"kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkhkkkkkhkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk"}},
+    {{1, 2, 3, 4}, 0,
+     {"kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkhkkkkkkkkk",
+      "khkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk"}},
+    {{1, 2, 3, 4}, 1,
+     {"kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkhkkkkkkkk",
+      "kkhkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk",
+      "kkkkkkkkkkkk"}},
+};
+
+TEST_F(DrawingTest, FocusRectMatchesGdiDotForDot) {
+    const Legend legend{{Rgb(0, 0, 0), 'k'}, {Rgb(255, 255, 255), 'h'}};
+    for (const FocusCase& c : kFocusRects) {
+        const Grid got = Draw(
+            [&](DeviceContext& dc) {
+                // GDI's dots ignore these; they must not leak into ours.
+                dc.SetTextColor(Rgb(0, 255, 0));
+                dc.SetBkColor(Rgb(255, 0, 255));
+                dc.SetOrigin(c.originX, 0);
+                dc.DrawFocusRect(c.rect);
+            },
+            {0, 0, 12, 9}, legend, Rgb(0, 0, 0));
+        EXPECT_EQ(Show(got), Show(c.expected))
+            << "rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
+            << c.rect.bottom << " origin " << c.originX;
+    }
+}
+
+TEST_F(DrawingTest, FocusRectInvertsSoDrawingItTwiceRestores) {
+    const ColorRef face = SysColor(15);
+    const Legend legend{{face, 'F'}, {Rgb(255 - 212, 255 - 208, 255 - 200), 'x'}};
+    const Grid once = Draw([&](DeviceContext& dc) { dc.DrawFocusRect({1, 1, 10, 8}); }, {0, 0, 12, 9},
+                           legend, face);
+    EXPECT_EQ(once[1], "FxFxFxFxFxFF");
+    const Grid twice = Draw(
+        [&](DeviceContext& dc) {
+            dc.DrawFocusRect({1, 1, 10, 8});
+            dc.DrawFocusRect({1, 1, 10, 8});
+        },
+        {0, 0, 12, 9}, legend, face);
+    EXPECT_EQ(Show(twice), Show(Grid(9, std::string(12, 'F'))));
+}
+
+TEST_F(DrawingTest, FillRectAndDrawBitmapStayInsideTheClip) {
+    const std::uint8_t rgb[] = {255, 0, 0, 0, 0, 255, 0, 0, 255, 255, 0, 0,
+                                255, 0, 0, 0, 0, 255, 0, 0, 255, 255, 0, 0};
+    std::unique_ptr<Bitmap> bitmap = platform().CreateBitmap(4, 2, rgb);
+    ASSERT_EQ(bitmap->Width(), 4);
+    ASSERT_EQ(bitmap->Height(), 2);
+    const Legend legend{{kBackground, '.'}, {kRed, 'R'}, {kBlue, 'B'}, {Rgb(0, 255, 0), 'G'}};
+    const Grid got = Draw(
+        [&](DeviceContext& dc) {
+            dc.SetClip({1, 0, 7, 6});
+            dc.FillRect({0, 0, 9, 2}, Rgb(0, 255, 0));
+            dc.SetOrigin(2, 3);
+            dc.DrawBitmap(*bitmap, 1, 0);
+        },
+        {0, 0, 9, 6}, legend);
+    EXPECT_EQ(Show(got), Show({".GGGGGG..",
+                               ".GGGGGG..",
+                               ".........",
+                               "...RBBR..",
+                               "...RBBR..",
+                               "........."}));
+}
+
+TEST(Mnemonic, HidesAmpersandsAndMarksTheNextLetter) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        std::size_t at, length;
+    };
+    const Case cases[] = {
+        {"&Instalare Velmora", "Instalare Velmora", 0, 1},
+        {"I&nformatii", "Informatii", 1, 1},
+        {"&Exit", "Exit", 0, 1},
+        {"Salt && pepper", "Salt & pepper", std::string::npos, 0},
+        {"&&&x", "&x", 1, 1},
+        {"&a&b", "ab", 0, 1},
+        {"end&", "end", std::string::npos, 0},
+        {"\xC8\x98&\xC8\x99tiri", "\xC8\x98\xC8\x99tiri", 2, 2},
+    };
+    for (const Case& c : cases) {
+        const x11::MnemonicText m = x11::ParseMnemonic(c.text);
+        EXPECT_EQ(m.shown, c.shown) << c.text;
+        EXPECT_EQ(m.underlineAt, c.at) << c.text;
+        if (c.at != std::string::npos) {
+            EXPECT_EQ(m.underlineLength, c.length) << c.text;
+        }
+    }
+}
+
+// Text: where its ink falls, not how each glyph looks.
+class TextTest : public DrawingTest {
+protected:
+    struct Ink {
+        int left = 1000, top = 1000, right = -1, bottom = -1;  // inclusive
+        int count = 0;
+    };
+    Ink InkOf(const Grid& grid) {
+        Ink ink;
+        for (int y = 0; y < int(grid.size()); ++y)
+            for (int x = 0; x < int(grid[std::size_t(y)].size()); ++x)
+                if (grid[std::size_t(y)][std::size_t(x)] != '.') {
+                    ink.left = std::min(ink.left, x);
+                    ink.right = std::max(ink.right, x);
+                    ink.top = std::min(ink.top, y);
+                    ink.bottom = std::max(ink.bottom, y);
+                    ++ink.count;
+                }
+        return ink;
+    }
+    // Text in black on white: anything not white is ink.
+    Grid DrawText(const std::string& text, const Rect& r, unsigned flags, const Rect& clip = {0, 0, 160, 60},
+                  BkMode mode = BkMode::Transparent) {
+        Legend legend{{Rgb(255, 255, 255), '.'}, {Rgb(255, 255, 0), 'o'}};
+        Grid grid = Draw(
+            [&](DeviceContext& dc) {
+                dc.SetClip(clip);
+                dc.SetFont(font());
+                dc.SetTextColor(Rgb(0, 0, 0));
+                dc.SetBkColor(Rgb(255, 255, 0));
+                dc.SetBkMode(mode);
+                dc.DrawText(text, r, flags);
+            },
+            {0, 0, 160, 60}, legend, Rgb(255, 255, 255));
+        return grid;
+    }
+    const plat::Font* font() { return platform().GetFont({"MS Sans Serif", -11, false}); }
+    static constexpr unsigned kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+};
+
+TEST_F(TextTest, CentresTheTextCellInTheRectangle) {
+    const Rect r{20, 10, 130, 35};
+    const Ink ink = InkOf(DrawText("Exit", r, kCentred));
+    ASSERT_GT(ink.count, 0);
+    const int width = font()->TextWidth("Exit");
+    const int cellTop = r.top + (r.Height() - font()->CellHeight()) / 2;
+    const int left = r.left + (r.Width() - width) / 2;
+    EXPECT_NEAR(ink.left, left, 1);
+    EXPECT_NEAR(ink.right + 1, left + width, 2);
+    // Capitals stand on the baseline and reach about the cap height above it.
+    EXPECT_EQ(ink.bottom, cellTop + font()->Ascent() - 1);
+    EXPECT_GE(ink.top, cellTop);
+}
+
+TEST_F(TextTest, UnderlinesTheMnemonicLetterOnly) {
+    const Rect r{20, 10, 130, 35};
+    const Grid plain = DrawText("Exit", r, kCentred), marked = DrawText("&Exit", r, kCentred);
+    const int cellTop = r.top + (r.Height() - font()->CellHeight()) / 2;
+    const int underlineRow = cellTop + font()->Ascent() + 1;
+    const int left = r.left + (r.Width() - font()->TextWidth("Exit")) / 2;
+    const int letter = font()->TextWidth("E");
+    EXPECT_EQ(plain[std::size_t(underlineRow)], std::string(160, '.'));
+    std::string expected(160, '.');
+    expected.replace(std::size_t(left), std::size_t(letter), std::string(std::size_t(letter), 'x'));
+    std::string row = marked[std::size_t(underlineRow)];
+    std::replace_if(row.begin(), row.end(), [](char c) { return c != '.'; }, 'x');
+    EXPECT_EQ(row, expected);
+    // Apart from the underline, both show the same.
+    for (std::size_t y = 0; y < plain.size(); ++y)
+        if (int(y) != underlineRow) {
+            EXPECT_EQ(plain[y], marked[y]) << "row " << y;
+        }
+}
+
+TEST_F(TextTest, ClipsToTheRectangleAndToTheClip) {
+    const std::string text = "A caption much wider than its box";
+    const Ink inBox = InkOf(DrawText(text, {40, 10, 90, 35}, kCentred));
+    EXPECT_GE(inBox.left, 40);
+    EXPECT_LE(inBox.right, 89);
+    const Ink inClip = InkOf(DrawText(text, {0, 0, 160, 60}, kCentred, {60, 25, 100, 60}));
+    EXPECT_GE(inClip.left, 60);
+    EXPECT_LE(inClip.right, 99);
+    EXPECT_GE(inClip.top, 25);
+    EXPECT_GT(inClip.count, 0);
+}
+
+TEST_F(TextTest, OpaqueModeFillsTheTextCellWithTheBackgroundColour) {
+    const Rect r{20, 10, 130, 35};
+    const Grid transparent = DrawText("Exit", r, kCentred, {0, 0, 160, 60}, BkMode::Transparent);
+    const Grid opaque = DrawText("Exit", r, kCentred, {0, 0, 160, 60}, BkMode::Opaque);
+    auto count = [](const Grid& g, char c) {
+        int n = 0;
+        for (const std::string& row : g) n += int(std::count(row.begin(), row.end(), c));
+        return n;
+    };
+    EXPECT_EQ(count(transparent, 'o'), 0);
+    const int width = font()->TextWidth("Exit"), cell = font()->CellHeight();
+    const int cellTop = r.top + (r.Height() - cell) / 2, left = r.left + (r.Width() - width) / 2;
+    EXPECT_EQ(opaque[std::size_t(cellTop)][std::size_t(left)], 'o');
+    EXPECT_EQ(opaque[std::size_t(cellTop + cell - 1)][std::size_t(left + width - 1)], 'o');
+    EXPECT_EQ(opaque[std::size_t(cellTop - 1)][std::size_t(left)], '.');
+    EXPECT_EQ(opaque[std::size_t(cellTop)][std::size_t(left - 1)], '.');
+}
+
+TEST_F(DrawingTest, FontsAreCachedAndSizedInPixelsLikeWindows) {
+    const plat::Font* small = platform().GetFont({"MS Sans Serif", -11, false});
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(platform().GetFont({"MS Sans Serif", -11, false}), small);
+    const plat::Font* bold = platform().GetFont({"MS Sans Serif", -11, true});
+    ASSERT_NE(bold, nullptr);
+    EXPECT_NE(bold, small);
+
+    auto family = [](const plat::Font* f) {
+        FcChar8* name = nullptr;
+        FcPatternGetString(f->xft->pattern, FC_FAMILY, 0, &name);
+        return std::string(name ? reinterpret_cast<const char*>(name) : "");
+    };
+    auto pixelSize = [](const plat::Font* f) {
+        double size = 0;
+        FcPatternGetDouble(f->xft->pattern, FC_PIXEL_SIZE, 0, &size);
+        return size;
+    };
+    auto weight = [](const plat::Font* f) {
+        int w = 0;
+        FcPatternGetInteger(f->xft->pattern, FC_WEIGHT, 0, &w);
+        return w;
+    };
+    EXPECT_EQ(family(small), "Liberation Sans");
+    EXPECT_DOUBLE_EQ(pixelSize(small), 11.0);
+    EXPECT_GE(weight(bold), FC_WEIGHT_BOLD);
+    EXPECT_LT(weight(small), FC_WEIGHT_BOLD);
+
+    const plat::Font* arial = platform().GetFont({"Arial", 16, false});
+    ASSERT_NE(arial, nullptr);
+    EXPECT_EQ(family(arial), "Liberation Sans");
+    EXPECT_EQ(arial->CellHeight(), 16);
+}
+
+TEST_F(DrawingTest, FontSizeIgnoresTheServersDpi) {
+    // Xft takes the dpi from the resources on the root window when a display opens.
+    Display* d = desktop_.display();
+    const std::string resources = "Xft.dpi:\t192\n";
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+    XSync(d, False);
+    x11::X11Platform other;
+    std::string error;
+    const bool opened = other.Open(error);
+    XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
+    XSync(d, False);
+    ASSERT_TRUE(opened) << error;
+    ASSERT_NE(XResourceManagerString(other.connection().display()), nullptr);
+    const plat::Font* f = other.GetFont({"MS Sans Serif", -11, false});
+    ASSERT_NE(f, nullptr);
+    double size = 0;
+    FcPatternGetDouble(f->xft->pattern, FC_PIXEL_SIZE, 0, &size);
+    EXPECT_DOUBLE_EQ(size, 11.0);
+    EXPECT_EQ(f->CellHeight(), platform().GetFont({"MS Sans Serif", -11, false})->CellHeight());
+}
+
+}  // namespace
+}  // namespace x11test

@@ -1,0 +1,182 @@
+// Keyboard, mouse and activation, from real input the X server generates.
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace x11test {
+namespace {
+
+using namespace plat;
+
+class InputTest : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        w = MakeWindow("input", 200, 120);
+        w.window->Show();
+        desktop_.WaitForFocus(w.xid());
+        desktop_.RootPosition(w.xid(), x, y);
+        XWarpPointer(desktop_.display(), None, DefaultRootWindow(desktop_.display()), 0, 0, 0, 0, x + 190,
+                     y + 110);
+        XSync(desktop_.display(), False);
+        RunUntilClosed(w);
+        w.events->log.clear();
+    }
+    // The lines with these prefixes, without the modifier keys' own presses.
+    std::vector<std::string> Keys() const {
+        std::vector<std::string> out;
+        for (const std::string& line : w.events->log) {
+            const bool key = line.rfind("key", 0) == 0, typed = line.rfind("char", 0) == 0;
+            if (!key && !typed) continue;
+            if (key && (line.find(" 10 ") != std::string::npos || line.find(" 11 ") != std::string::npos ||
+                        line.find(" 12 ") != std::string::npos))
+                continue;
+            out.push_back(line);
+        }
+        return out;
+    }
+    std::string At(int dx, int dy) const { return std::to_string(x + dx) + " " + std::to_string(y + dy); }
+
+    TestWindow w;
+    int x = 0, y = 0;
+};
+
+TEST_F(InputTest, KeysArriveAsWindowsVirtualKeysWithModifiersAndCharacters) {
+    struct Case {
+        const char* key;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Tab", {"keydown 09 0", "keyup 09 0"}},
+        // xdotool lets go of the modifiers first, so the releases come unmodified.
+        {"shift+Tab", {"keydown 09 1", "keyup 09 0"}},
+        {"ISO_Left_Tab", {"keydown 09 1", "keyup 09 0"}},
+        {"Return", {"keydown 0D 0", "keyup 0D 0"}},
+        {"KP_Enter", {"keydown 0D 0", "keyup 0D 0"}},
+        {"Escape", {"keydown 1B 0", "keyup 1B 0"}},
+        {"space", {"keydown 20 0", "char   0", "keyup 20 0"}},
+        {"Left", {"keydown 25 0", "keyup 25 0"}},
+        {"KP_Up", {"keydown 26 0", "keyup 26 0"}},
+        {"Right", {"keydown 27 0", "keyup 27 0"}},
+        {"KP_Down", {"keydown 28 0", "keyup 28 0"}},
+        {"alt+n", {"keydown 4E 4", "char n 4", "keyup 4E 0"}},
+        {"e", {"keydown 45 0", "char e 0", "keyup 45 0"}},
+        {"E", {"keydown 45 1", "char E 1", "keyup 45 0"}},
+        {"shift+e", {"keydown 45 1", "char E 1", "keyup 45 0"}},
+        {"7", {"keydown 37 0", "char 7 0", "keyup 37 0"}},
+        {"ctrl+a", {"keydown 41 2", "keyup 41 0"}},
+    };
+    for (const Case& c : cases) {
+        w.events->log.clear();
+        Xdotool({"key", "--clearmodifiers", c.key});
+        RunUntilClosed(w);
+        EXPECT_EQ(Keys(), c.expected) << "xdotool key " << c.key;
+    }
+}
+
+TEST_F(InputTest, SecondQuickLeftClickInPlaceIsADoubleClick) {
+    Xdotool({"mousemove", std::to_string(x + 20), std::to_string(y + 30)});
+    Xdotool({"click", "--repeat", "3", "--delay", "80", "1"});
+    RunUntilClosed(w);
+    EXPECT_EQ(w.events->Lines("down"),
+              (std::vector<std::string>{"down L 20 30", "down L 20 30 double", "down L 20 30"}))
+        << "a third click starts a new pair";
+    EXPECT_EQ(w.events->Lines("up").size(), 3u);
+}
+
+TEST_F(InputTest, ClicksApartInPlaceOrTimeAreSingle) {
+    Xdotool({"mousemove", std::to_string(x + 20), std::to_string(y + 30), "click", "1", "mousemove",
+             std::to_string(x + 30), std::to_string(y + 30), "click", "1"});
+    RunUntilClosed(w);
+    EXPECT_EQ(w.events->Lines("down"), (std::vector<std::string>{"down L 20 30", "down L 30 30"}));
+
+    w.events->log.clear();
+    Xdotool({"mousemove", std::to_string(x + 50), std::to_string(y + 30), "click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    Xdotool({"click", "1"});
+    RunUntilClosed(w);
+    EXPECT_EQ(w.events->Lines("down"), (std::vector<std::string>{"down L 50 30", "down L 50 30"}));
+}
+
+TEST_F(InputTest, MiddleAndRightButtonsAndLeavingTheWindow) {
+    Xdotool({"mousemove", std::to_string(x + 40), std::to_string(y + 50), "click", "2", "click", "3",
+             "mousemove", std::to_string(x + 60), std::to_string(y + 55), "mousemove",
+             std::to_string(x + 400), std::to_string(y + 50)});
+    RunUntilClosed(w);
+    std::vector<std::string> mouse;
+    for (const std::string& line : w.events->log)
+        if (line != "close" && line.rfind("move", 0) != 0) mouse.push_back(line);
+    EXPECT_EQ(mouse, (std::vector<std::string>{"down M 40 50", "up M 40 50", "down R 40 50", "up R 40 50",
+                                               "left"}));
+    EXPECT_EQ(w.events->Lines("move").front(), "move 40 50");
+    EXPECT_NE(std::find(w.events->log.begin(), w.events->log.end(), "move 60 55"), w.events->log.end());
+}
+
+class ActivationTest : public InputTest {
+protected:
+    std::vector<std::string> Activations() const {
+        std::vector<std::string> out;
+        for (const std::string& line : w.events->log)
+            if (line == "active" || line == "inactive") out.push_back(line);
+        return out;
+    }
+};
+
+TEST_F(ActivationTest, ShownWindowIsActive) { EXPECT_TRUE(w.window->IsActive()); }
+
+TEST_F(ActivationTest, FocusElsewhereAndBackReportsOnceEach) {
+    Display* d = desktop_.display();
+    const ::Window other = desktop_.MakeWindow(700, 600, 50, 50);
+    XSetInputFocus(d, other, RevertToParent, CurrentTime);
+    XSync(d, False);
+    RunUntilClosed(w);
+    EXPECT_EQ(Activations(), std::vector<std::string>{"inactive"});
+    EXPECT_FALSE(w.window->IsActive());
+
+    XSetInputFocus(d, w.xid(), RevertToParent, CurrentTime);
+    XSync(d, False);
+    RunUntilClosed(w);
+    EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive", "active"}));
+    EXPECT_TRUE(w.window->IsActive());
+}
+
+TEST_F(ActivationTest, FocusThatComesStraightBackIsNoChange) {
+    Display* d = desktop_.display();
+    const ::Window other = desktop_.MakeWindow(700, 600, 50, 50);
+    XSetInputFocus(d, other, RevertToParent, CurrentTime);
+    XSetInputFocus(d, w.xid(), RevertToParent, CurrentTime);
+    XSync(d, False);
+    RunUntilClosed(w);
+    EXPECT_TRUE(Activations().empty());
+    EXPECT_TRUE(w.window->IsActive());
+}
+
+TEST_F(ActivationTest, KeyboardGrabsAreNoChange) {
+    Display* d = desktop_.display();
+    const ::Window other = desktop_.MakeWindow(700, 600, 50, 50);
+    ASSERT_EQ(XGrabKeyboard(d, other, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    XSync(d, False);
+    RunUntilClosed(w);
+    XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    RunUntilClosed(w);
+    EXPECT_TRUE(Activations().empty());
+    EXPECT_TRUE(w.window->IsActive());
+}
+
+TEST_F(ActivationTest, ActivateTakesTheFocusBack) {
+    Display* d = desktop_.display();
+    const ::Window other = desktop_.MakeWindow(700, 600, 50, 50);
+    XSetInputFocus(d, other, RevertToParent, CurrentTime);
+    XSync(d, False);
+    RunUntilClosed(w);
+    w.window->Activate();
+    desktop_.WaitForFocus(w.xid());
+    RunUntilClosed(w);
+    EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive", "active"}));
+}
+
+}  // namespace
+}  // namespace x11test

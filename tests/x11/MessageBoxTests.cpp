@@ -1,0 +1,203 @@
+// The message box: placed and named like a dialog, dismissed the Windows
+// ways, and modal to its owner.
+#include "TestSupport.h"
+#include "X11MessageBox.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
+
+namespace x11test {
+namespace {
+
+using namespace plat;
+
+TEST(WrapText, BreaksAtSpacesThenInsideOverlongWords) {
+    auto chars = [](const std::string& s) { return int(s.size()); };
+    struct Case {
+        std::string text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Missing file: /media/cdrom/Velmora/Setup.exe", 100, {"Missing file: /media/cdrom/Velmora/Setup.exe"}},
+        {"aaa bbb ccc", 7, {"aaa bbb", "ccc"}},
+        {"aaa bbb ccc", 6, {"aaa", "bbb", "ccc"}},
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"Can not open this file: /a/very/long/path", 12,
+         {"Can not open", "this file:", "/a/very/long", "/path"}},
+        {"one\ntwo three", 20, {"one", "two three"}},
+        {"", 10, {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(x11::WrapText(c.text, c.width, chars), c.lines) << c.text;
+}
+
+TEST(WrapText, NeverSplitsAUtf8Character) {
+    // Each character counts one, whatever its bytes.
+    auto characters = [](const std::string& s) {
+        int n = 0;
+        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    const std::string word = "\xC8\x98\xC8\x99\xC8\x9A\xC8\x9B\xC8\x9C";  // five two-byte letters
+    EXPECT_EQ(x11::WrapText(word, 2, characters),
+              (std::vector<std::string>{"\xC8\x98\xC8\x99", "\xC8\x9A\xC8\x9B", "\xC8\x9C"}));
+}
+
+// What the desktop saw of the box, gathered from another thread while the
+// box's own loop runs.
+struct Sighting {
+    ::Window box = None;
+    int x = 0, y = 0, width = 0, height = 0;
+    ::Window transientFor = None;
+    std::vector<unsigned long> type;
+    bool hasMotifHints = false;
+    bool ownerRepainted = false;
+    bool stayedUp = false;
+    bool dismissedInTime = false;
+};
+
+class MessageBoxTest : public X11Test {
+protected:
+    static constexpr const char* kCaption = "Autorun notice";
+    void SetUp() override {
+        X11Test::SetUp();
+        owner = MakeWindow("owner", 300, 200);
+        owner.events->paint = [](DeviceContext& dc, const Rect& r) { dc.FillRect(r, Rgb(0, 128, 0)); };
+        owner.window->Show();
+        desktop_.WaitForFocus(owner.xid());
+        RunUntilClosed(owner);
+        owner.events->log.clear();
+    }
+
+    // Shows the box; meanwhile, on another connection, `act` does what a user
+    // would once the box is up.
+    Sighting ShowBox(const std::string& text, const std::function<void(Desktop&, Sighting&)>& act) {
+        Sighting seen;
+        std::thread user([&] {
+            Desktop desk;
+            seen.box = desk.WaitForTitle(kCaption);
+            if (!seen.box) return;
+            XWindowAttributes attributes;
+            XGetWindowAttributes(desk.display(), seen.box, &attributes);
+            seen.width = attributes.width;
+            seen.height = attributes.height;
+            desk.RootPosition(seen.box, seen.x, seen.y);
+            XGetTransientForHint(desk.display(), seen.box, &seen.transientFor);
+            seen.type = desk.CardinalProperty(seen.box, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+            const Atom motif = XInternAtom(desk.display(), "_MOTIF_WM_HINTS", False);
+            seen.hasMotifHints = !desk.CardinalProperty(seen.box, "_MOTIF_WM_HINTS", motif).empty();
+            desk.WaitForFocus(seen.box);
+            act(desk, seen);
+            for (int i = 0; i < 300 && desk.FindByTitle(kCaption); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            seen.dismissedInTime = !desk.FindByTitle(kCaption);
+            // Never leave the test hanging on a box that stayed up.
+            if (!seen.dismissedInTime) desk.SendClose(seen.box);
+        });
+        platform().MessageBox(owner.window.get(), kCaption, text);
+        user.join();
+        return seen;
+    }
+
+    TestWindow owner;
+};
+
+TEST_F(MessageBoxTest, AppearsCentredAsAnOwnedDialog) {
+    const Sighting seen = ShowBox("Missing file: /media/cdrom/Velmora/Setup.exe",
+                                  [](Desktop&, Sighting&) { Xdotool({"key", "Return"}); });
+    ASSERT_NE(seen.box, None);
+    EXPECT_TRUE(seen.dismissedInTime);
+    const Rect monitor = connection().PrimaryMonitor();
+    EXPECT_NEAR(seen.x + seen.width / 2, monitor.left + monitor.Width() / 2, 1);
+    EXPECT_NEAR(seen.y + seen.height / 2, monitor.top + monitor.Height() / 2, 1);
+    EXPECT_EQ(seen.transientFor, owner.xid());
+    ASSERT_EQ(seen.type.size(), 1u);
+    EXPECT_EQ(Atom(seen.type[0]), XInternAtom(display(), "_NET_WM_WINDOW_TYPE_DIALOG", False));
+    EXPECT_FALSE(seen.hasMotifHints) << "the box keeps its frame";
+    EXPECT_GT(seen.width, 75);
+}
+
+TEST_F(MessageBoxTest, LongTextWrapsWithinTwoThirdsOfTheScreen) {
+    std::string text = "Can not open this file:";
+    for (int i = 0; i < 40; ++i) text += " /media/cdrom/folder" + std::to_string(i);
+    text += " /" + std::string(400, 'x');
+    const Sighting seen = ShowBox(text, [](Desktop&, Sighting&) { Xdotool({"key", "Escape"}); });
+    ASSERT_NE(seen.box, None);
+    const Rect monitor = connection().PrimaryMonitor();
+    EXPECT_LE(seen.width, monitor.Width() * 2 / 3);
+    EXPECT_GT(seen.height, 100) << "several lines";
+}
+
+TEST_F(MessageBoxTest, DismissedByEnterEscapeSpaceOrClickingOk) {
+    struct Case {
+        const char* name;
+        std::function<void(Desktop&, Sighting&)> act;
+    };
+    const Case cases[] = {
+        {"Return", [](Desktop&, Sighting&) { Xdotool({"key", "Return"}); }},
+        {"KP_Enter", [](Desktop&, Sighting&) { Xdotool({"key", "KP_Enter"}); }},
+        {"Escape", [](Desktop&, Sighting&) { Xdotool({"key", "Escape"}); }},
+        {"space", [](Desktop&, Sighting&) { Xdotool({"key", "space"}); }},
+        {"click on OK",
+         [](Desktop&, Sighting& s) {
+             Xdotool({"mousemove", std::to_string(s.x + s.width / 2),
+                      std::to_string(s.y + s.height - 12 - 11), "click", "1"});
+         }},
+        {"close from the window manager", [](Desktop& d, Sighting& s) { d.SendClose(s.box); }},
+    };
+    for (const Case& c : cases) {
+        const Sighting seen = ShowBox("Missing file: /cdrom/ReadMe.txt", c.act);
+        ASSERT_NE(seen.box, None) << c.name;
+        EXPECT_TRUE(seen.dismissedInTime) << c.name;
+    }
+}
+
+TEST_F(MessageBoxTest, ClickingOutsideOkOrTypingLettersKeepsItUp) {
+    const Sighting seen = ShowBox("Missing file: /cdrom/ReadMe.txt", [](Desktop& d, Sighting& s) {
+        Xdotool({"mousemove", std::to_string(s.x + 5), std::to_string(s.y + 5), "click", "1", "key", "a"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        s.stayedUp = d.FindByTitle(kCaption) != None;
+        Xdotool({"key", "Return"});
+    });
+    ASSERT_NE(seen.box, None);
+    EXPECT_TRUE(seen.stayedUp);
+    EXPECT_TRUE(seen.dismissedInTime);
+}
+
+TEST_F(MessageBoxTest, OwnerRepaintsButGetsNoInputAndThenTheFocusBack) {
+    int ownerX, ownerY;
+    desktop_.RootPosition(owner.xid(), ownerX, ownerY);
+    const Sighting seen = ShowBox("Missing file: /cdrom/Velmora/Setup.exe", [&](Desktop& d, Sighting& s) {
+        Xdotool({"mousemove", std::to_string(ownerX + 10), std::to_string(ownerY + 10), "click", "1"});
+        // Uncover part of the owner: only its own loop can put the picture back.
+        const ::Window cover = d.MakeWindow(ownerX, ownerY, 40, 40);
+        XDestroyWindow(d.display(), cover);
+        XSync(d.display(), False);
+        for (int i = 0; i < 200 && !s.ownerRepainted; ++i) {
+            s.ownerRepainted = ReadPixel(d.display(), owner.xid(), 5, 5, connection()) == Rgb(0, 128, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        d.WaitForFocus(s.box);
+        Xdotool({"key", "Return"});
+    });
+    ASSERT_NE(seen.box, None);
+    EXPECT_TRUE(seen.dismissedInTime);
+    EXPECT_TRUE(seen.ownerRepainted);
+    EXPECT_TRUE(owner.events->Lines("down").empty());
+    EXPECT_TRUE(owner.events->Lines("key").empty());
+
+    desktop_.WaitForFocus(owner.xid());
+    RunUntilClosed(owner);
+    ::Window focus;
+    int revert;
+    XGetInputFocus(desktop_.display(), &focus, &revert);
+    EXPECT_EQ(focus, owner.xid());
+    EXPECT_TRUE(owner.window->IsActive());
+    EXPECT_TRUE(owner.events->Lines("down").empty()) << "the click on the owner was not kept for later";
+}
+
+}  // namespace
+}  // namespace x11test

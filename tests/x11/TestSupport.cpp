@@ -1,0 +1,251 @@
+#include "TestSupport.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+extern char** environ;
+
+namespace x11test {
+
+namespace {
+
+const char* ButtonName(plat::MouseButton button) {
+    switch (button) {
+        case plat::MouseButton::Left: return "L";
+        case plat::MouseButton::Middle: return "M";
+        case plat::MouseButton::Right: return "R";
+    }
+    return "?";
+}
+
+std::string Hex(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+}
+
+}  // namespace
+
+void Recorder::Paint(plat::DeviceContext& dc, const Rect& dirty) {
+    paints.push_back(dirty);
+    if (paint) paint(dc, dirty);
+    if (quitAfterPaint) platform_.Quit(0);
+}
+
+void Recorder::MouseMove(int x, int y) { log.push_back("move " + std::to_string(x) + " " + std::to_string(y)); }
+
+void Recorder::MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) {
+    log.push_back(std::string("down ") + ButtonName(button) + " " + std::to_string(x) + " " +
+                  std::to_string(y) + (doubleClick ? " double" : ""));
+}
+
+void Recorder::MouseUp(plat::MouseButton button, int x, int y) {
+    log.push_back(std::string("up ") + ButtonName(button) + " " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void Recorder::MouseLeftWindow() { log.push_back("left"); }
+
+void Recorder::KeyDown(int virtualKey, unsigned modifiers) {
+    log.push_back("keydown " + Hex(virtualKey) + " " + std::to_string(modifiers));
+}
+
+void Recorder::KeyUp(int virtualKey, unsigned modifiers) {
+    log.push_back("keyup " + Hex(virtualKey) + " " + std::to_string(modifiers));
+}
+
+void Recorder::Char(char32_t ch, unsigned modifiers) {
+    std::string text = ch < 0x80 ? std::string(1, char(ch)) : "U+" + Hex(int(ch));
+    log.push_back("char " + text + " " + std::to_string(modifiers));
+}
+
+void Recorder::Activated(bool active) { log.push_back(active ? "active" : "inactive"); }
+
+void Recorder::CloseRequested() {
+    log.push_back("close");
+    platform_.Quit(7);
+}
+
+std::vector<std::string> Recorder::Lines(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& line : log)
+        if (line.compare(0, prefix.size(), prefix) == 0) out.push_back(line);
+    return out;
+}
+
+Desktop::Desktop() : display_(XOpenDisplay(nullptr)) {}
+
+Desktop::~Desktop() {
+    if (display_) XCloseDisplay(display_);
+}
+
+void Desktop::SendClose(::Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+::Window Desktop::FindByTitle(const std::string& title) {
+    // Depth-first: a window manager puts our windows inside frames of its own.
+    std::vector<::Window> pending{DefaultRootWindow(display_)};
+    while (!pending.empty()) {
+        ::Window w = pending.back();
+        pending.pop_back();
+        if (TextProperty(w, "_NET_WM_NAME", "UTF8_STRING") == title) return w;
+        ::Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, w, &root, &parent, &children, &count)) {
+            pending.insert(pending.end(), children, children + count);
+            if (children) XFree(children);
+        }
+    }
+    return None;
+}
+
+::Window Desktop::WaitForTitle(const std::string& title) {
+    for (int i = 0; i < 500; ++i) {
+        if (::Window w = FindByTitle(title)) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, w, &attributes) && attributes.map_state == IsViewable)
+                return w;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return None;
+}
+
+void Desktop::RootPosition(::Window window, int& x, int& y) {
+    ::Window child;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+}
+
+std::vector<unsigned long> Desktop::CardinalProperty(::Window window, const char* name, Atom type) {
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1 << 20, False, type,
+                           &actual, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        // Xlib hands 32-bit items over in longs, sign-extended.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) out.push_back(values[i] & 0xFFFFFFFFul);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+std::string Desktop::TextProperty(::Window window, const char* name, const char* type) {
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1 << 16, False,
+                           XInternAtom(display_, type, False), &actual, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        out.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return out;
+}
+
+::Window Desktop::MakeWindow(int x, int y, int width, int height) {
+    const int screen = DefaultScreen(display_);
+    ::Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, unsigned(width),
+                                     unsigned(height), 0, BlackPixel(display_, screen),
+                                     WhitePixel(display_, screen));
+    XSelectInput(display_, w, StructureNotifyMask);
+    XMapRaised(display_, w);
+    XEvent event;
+    do XWindowEvent(display_, w, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+    return w;
+}
+
+void Desktop::WaitForFocus(::Window window) {
+    for (int i = 0; i < 500; ++i) {
+        ::Window focus;
+        int revert;
+        XGetInputFocus(display_, &focus, &revert);
+        if (focus == window) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void Xdotool(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>("xdotool")};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t child;
+    ASSERT_EQ(posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ), 0);
+    // With SIGCHLD ignored the status is gone, but the wait still lasts until it exits.
+    int status;
+    waitpid(child, &status, 0);
+}
+
+plat::ColorRef ReadPixel(Display* display, Drawable drawable, int x, int y,
+                         const plat::x11::Connection& connection) {
+    XImage* image = XGetImage(display, drawable, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    const plat::ColorRef color = connection.ColorOf(XGetPixel(image, 0, 0));
+    XDestroyImage(image);
+    return color;
+}
+
+std::vector<std::string> ReadGrid(Display* display, Drawable drawable, const Rect& area,
+                                  const plat::x11::Connection& connection, const Legend& legend) {
+    std::vector<std::string> rows;
+    XImage* image = XGetImage(display, drawable, area.left, area.top, unsigned(area.Width()),
+                              unsigned(area.Height()), AllPlanes, ZPixmap);
+    if (!image) return rows;
+    for (int y = 0; y < area.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < area.Width(); ++x) {
+            auto found = legend.find(connection.ColorOf(XGetPixel(image, x, y)));
+            row += found == legend.end() ? '?' : found->second;
+        }
+        rows.push_back(row);
+    }
+    XDestroyImage(image);
+    return rows;
+}
+
+void X11Test::SetUp() {
+    ASSERT_NE(desktop_.display(), nullptr) << "these tests need an X display";
+    platform_ = std::make_unique<plat::x11::X11Platform>();
+    std::string error;
+    ASSERT_TRUE(platform_->Open(error)) << error;
+}
+
+X11Test::TestWindow X11Test::MakeWindow(const std::string& title, int width, int height, bool frameless) {
+    TestWindow t;
+    t.events = std::make_unique<Recorder>(*platform_);
+    plat::WindowParams params;
+    params.title = title;
+    params.clientWidth = width;
+    params.clientHeight = height;
+    params.frameless = frameless;
+    params.background = plat::Rgb(40, 60, 90);
+    t.window = platform_->CreateWindow(params, *t.events);
+    return t;
+}
+
+int X11Test::RunUntilClosed(const TestWindow& window) {
+    desktop_.SendClose(window.xid());
+    return platform_->Run();
+}
+
+}  // namespace x11test

@@ -1,0 +1,115 @@
+// What the X11 layer's tests share: a platform on the test display, a window
+// that writes down what it is told, and a second connection that plays the
+// rest of the desktop.
+#pragma once
+
+// Before Xlib, whose macros (None, Bool) would rename GoogleTest's names.
+#include <gtest/gtest.h>
+
+#include "Platform.h"
+#include "X11Platform.h"
+#include "X11Window.h"
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace x11test {
+
+using plat::Rect;
+
+// Writes down every event as one short line, e.g. "down L 10 12 double".
+class Recorder : public plat::WindowEvents {
+public:
+    explicit Recorder(plat::Platform& platform) : platform_(platform) {}
+
+    std::function<void(plat::DeviceContext&, const Rect&)> paint;
+    std::vector<std::string> log;
+    std::vector<Rect> paints;
+    // Quit the loop from inside a paint, to see what one idle turn painted.
+    bool quitAfterPaint = false;
+
+    void Paint(plat::DeviceContext& dc, const Rect& dirty) override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) override;
+    void MouseUp(plat::MouseButton button, int x, int y) override;
+    void MouseLeftWindow() override;
+    void KeyDown(int virtualKey, unsigned modifiers) override;
+    void KeyUp(int virtualKey, unsigned modifiers) override;
+    void Char(char32_t ch, unsigned modifiers) override;
+    void Activated(bool active) override;
+    // Our end-of-test signal arrives as a close request.
+    void CloseRequested() override;
+
+    // The lines that start with `prefix`.
+    std::vector<std::string> Lines(const std::string& prefix) const;
+
+private:
+    plat::Platform& platform_;
+};
+
+// The rest of the desktop: another client on the same display.
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+    Display* display() const { return display_; }
+
+    // Asks `window` to close; queued behind everything the server did before.
+    void SendClose(::Window window);
+    // Polls (the test's own clock) until a top-level window titled `title`
+    // exists, or gives up after a few seconds.
+    ::Window WaitForTitle(const std::string& title);
+    ::Window FindByTitle(const std::string& title);
+    // The position of `window`'s top-left corner on the root window.
+    void RootPosition(::Window window, int& x, int& y);
+    std::vector<unsigned long> CardinalProperty(::Window window, const char* name, Atom type);
+    std::string TextProperty(::Window window, const char* name, const char* type);
+    // A plain mapped window of our own, to take focus or cover others.
+    ::Window MakeWindow(int x, int y, int width, int height);
+    void WaitForFocus(::Window window);
+
+private:
+    Display* display_;
+};
+
+// Runs xdotool with these arguments and waits for it; xdotool ends with a
+// round trip, so all it did is on the server before this returns.
+void Xdotool(const std::vector<std::string>& arguments);
+
+// A grid of characters, one per pixel, from a legend of colours; any other
+// colour shows as '?'.
+using Legend = std::map<plat::ColorRef, char>;
+std::vector<std::string> ReadGrid(Display* display, Drawable drawable, const Rect& area,
+                                  const plat::x11::Connection& connection, const Legend& legend);
+plat::ColorRef ReadPixel(Display* display, Drawable drawable, int x, int y,
+                         const plat::x11::Connection& connection);
+
+class X11Test : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    plat::x11::X11Platform& platform() { return *platform_; }
+    plat::x11::Connection& connection() { return platform_->connection(); }
+    Display* display() { return connection().display(); }
+
+    struct TestWindow {
+        std::unique_ptr<Recorder> events;
+        std::unique_ptr<plat::Window> window;
+        plat::x11::X11Window& x11() const { return static_cast<plat::x11::X11Window&>(*window); }
+        ::Window xid() const { return x11().xid(); }
+    };
+    TestWindow MakeWindow(const std::string& title = "Autorun test", int width = 120, int height = 80,
+                          bool frameless = true);
+    // Sends our close signal to `window` and runs the loop until it arrives.
+    int RunUntilClosed(const TestWindow& window);
+
+    std::unique_ptr<plat::x11::X11Platform> platform_;
+    Desktop desktop_;
+};
+
+}  // namespace x11test

@@ -1,0 +1,145 @@
+// With a window manager (openbox) the layer asks instead of doing things
+// itself; the result must look the same.
+#include "TestSupport.h"
+
+#include <X11/Xatom.h>
+#include <signal.h>
+#include <spawn.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace x11test {
+namespace {
+
+using namespace plat;
+
+class WindowManagerTest : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+        // Not with our ignored SIGCHLD: openbox waits for the children it starts.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t child;
+        sigemptyset(&child);
+        sigaddset(&child, SIGCHLD);
+        posix_spawnattr_setsigdefault(&attributes, &child);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        const int spawned = posix_spawnp(&openbox_, "openbox", nullptr, &attributes, argv, environ);
+        posix_spawnattr_destroy(&attributes);
+        ASSERT_EQ(spawned, 0);
+        for (int i = 0; i < 500 && !connection().WindowManagerRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(connection().WindowManagerRunning());
+        // Openbox names itself before it takes windows on, and a window mapped
+        // in between stays unmanaged: map a probe until openbox frames one.
+        Display* d = desktop_.display();
+        const ::Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        bool framed = false;
+        for (int attempt = 0; attempt < 50 && !framed; ++attempt) {
+            XMapWindow(d, probe);
+            XSync(d, False);
+            for (int i = 0; i < 20 && !framed; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                ::Window root, parent, *children = nullptr;
+                unsigned count = 0;
+                if (XQueryTree(d, probe, &root, &parent, &children, &count)) {
+                    framed = parent != root;
+                    if (children) XFree(children);
+                }
+            }
+            if (!framed) XUnmapWindow(d, probe);
+        }
+        XDestroyWindow(d, probe);
+        XSync(d, False);
+        ASSERT_TRUE(framed);
+    }
+    void TearDown() override {
+        if (openbox_ > 0) kill(openbox_, SIGTERM);
+        // The next tests expect to be alone on the display again.
+        for (int i = 0; i < 500 && connection().WindowManagerRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        X11Test::TearDown();
+    }
+    // The window manager's frame round `window`: left, right, top, bottom.
+    std::vector<unsigned long> FrameExtents(::Window window) {
+        std::vector<unsigned long> extents;
+        for (int i = 0; i < 300 && extents.size() != 4; ++i) {
+            extents = desktop_.CardinalProperty(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+            if (extents.size() != 4) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return extents;
+    }
+
+    pid_t openbox_ = 0;
+};
+
+TEST_F(WindowManagerTest, UndecoratedWindowIsCentredAndGivenTheFocus) {
+    TestWindow w = MakeWindow("managed", 492, 473);
+    w.window->Show();
+    desktop_.WaitForFocus(w.xid());
+    RunUntilClosed(w);
+    EXPECT_EQ(w.events->Lines("active").size(), 1u);
+    EXPECT_TRUE(w.window->IsActive());
+
+    EXPECT_EQ(FrameExtents(w.xid()), (std::vector<unsigned long>{0, 0, 0, 0}));
+    const Rect monitor = connection().PrimaryMonitor();
+    int x, y;
+    desktop_.RootPosition(w.xid(), x, y);
+    EXPECT_EQ(x, monitor.left + (monitor.Width() - 492) / 2);
+    EXPECT_EQ(y, monitor.top + (monitor.Height() - 473) / 2);
+}
+
+TEST_F(WindowManagerTest, MessageBoxIsFramedCentredAndHandsTheFocusBack) {
+    TestWindow owner = MakeWindow("managed owner", 300, 200);
+    owner.window->Show();
+    desktop_.WaitForFocus(owner.xid());
+    RunUntilClosed(owner);
+
+    int boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0;
+    std::vector<unsigned long> extents;
+    bool dismissed = false;
+    std::thread user([&] {
+        Desktop desk;
+        const ::Window box = desk.WaitForTitle("Managed notice");
+        if (!box) return;
+        desk.WaitForFocus(box);
+        for (int i = 0; i < 300 && extents.size() != 4; ++i) {
+            extents = desk.CardinalProperty(box, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XWindowAttributes attributes;
+        XGetWindowAttributes(desk.display(), box, &attributes);
+        boxWidth = attributes.width;
+        boxHeight = attributes.height;
+        desk.RootPosition(box, boxX, boxY);
+        Xdotool({"key", "Return"});
+        for (int i = 0; i < 300 && desk.FindByTitle("Managed notice"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        dismissed = !desk.FindByTitle("Managed notice");
+        if (!dismissed) desk.SendClose(box);
+    });
+    platform().MessageBox(owner.window.get(), "Managed notice", "Missing file: /cdrom/ReadMe.txt");
+    user.join();
+    EXPECT_TRUE(dismissed);
+    ASSERT_EQ(extents.size(), 4u);
+    EXPECT_GT(extents[2], 0u) << "a title bar";
+    // The frame, not just the client, sits in the middle.
+    const int frameLeft = boxX - int(extents[0]), frameTop = boxY - int(extents[2]);
+    const int frameWidth = boxWidth + int(extents[0] + extents[1]);
+    const int frameHeight = boxHeight + int(extents[2] + extents[3]);
+    const Rect monitor = connection().PrimaryMonitor();
+    EXPECT_NEAR(frameLeft + frameWidth / 2, monitor.left + monitor.Width() / 2, 2);
+    EXPECT_NEAR(frameTop + frameHeight / 2, monitor.top + monitor.Height() / 2, 2);
+
+    desktop_.WaitForFocus(owner.xid());
+    RunUntilClosed(owner);
+    EXPECT_TRUE(owner.window->IsActive());
+}
+
+}  // namespace
+}  // namespace x11test

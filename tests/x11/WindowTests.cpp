@@ -1,0 +1,230 @@
+// The top-level window: how it presents itself to the desktop, and how the
+// event loop paints it.
+#include "TestSupport.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace x11test {
+namespace {
+
+using namespace plat;
+
+const char kTitle[] = "Velmora 5 \xE2\x80\x94 Autorun";  // with an em dash
+
+TEST_F(X11Test, WindowIsCentredUndecoratedFixedAndNamed) {
+    TestWindow w = MakeWindow(kTitle, 492, 473);
+    w.window->Show();
+    Display* d = desktop_.display();
+    const ::Window found = desktop_.FindByTitle(kTitle);
+    ASSERT_EQ(found, w.xid());
+
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(d, found, &attributes));
+    EXPECT_FALSE(attributes.override_redirect);
+    EXPECT_EQ(attributes.width, 492);
+    EXPECT_EQ(attributes.height, 473);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    const Rect monitor = connection().PrimaryMonitor();
+    int x, y;
+    desktop_.RootPosition(found, x, y);
+    EXPECT_EQ(x, monitor.left + (monitor.Width() - 492) / 2);
+    EXPECT_EQ(y, monitor.top + (monitor.Height() - 473) / 2);
+
+    EXPECT_EQ(desktop_.TextProperty(found, "_NET_WM_NAME", "UTF8_STRING"), kTitle);
+    XTextProperty name;
+    ASSERT_TRUE(XGetWMName(d, found, &name));
+    char** list = nullptr;
+    int count = 0;
+    ASSERT_EQ(Xutf8TextPropertyToTextList(d, &name, &list, &count), Success);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(list[0], kTitle);
+    XFreeStringList(list);
+    XFree(name.value);
+
+    XClassHint classHint;
+    ASSERT_TRUE(XGetClassHint(d, found, &classHint));
+    EXPECT_STREQ(classHint.res_name, "Autorun");
+    EXPECT_STREQ(classHint.res_class, "Autorun");
+    XFree(classHint.res_name);
+    XFree(classHint.res_class);
+
+    const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    const std::vector<unsigned long> hints = desktop_.CardinalProperty(found, "_MOTIF_WM_HINTS", motif);
+    ASSERT_EQ(hints.size(), 5u);
+    EXPECT_EQ(hints[0] & 2, 2u) << "decorations field in use";
+    EXPECT_EQ(hints[2], 0u) << "no decorations";
+
+    XSizeHints size;
+    long supplied;
+    ASSERT_TRUE(XGetWMNormalHints(d, found, &size, &supplied));
+    EXPECT_EQ(size.flags & (PMinSize | PMaxSize | USPosition | PPosition),
+              PMinSize | PMaxSize | USPosition | PPosition);
+    EXPECT_EQ(size.min_width, 492);
+    EXPECT_EQ(size.max_width, 492);
+    EXPECT_EQ(size.min_height, 473);
+    EXPECT_EQ(size.max_height, 473);
+
+    Atom* protocols = nullptr;
+    int protocolCount = 0;
+    ASSERT_TRUE(XGetWMProtocols(d, found, &protocols, &protocolCount));
+    const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    EXPECT_NE(std::find(protocols, protocols + protocolCount, deleteWindow), protocols + protocolCount);
+    XFree(protocols);
+}
+
+TEST_F(X11Test, IconGoesOnEveryWindowMadeAfterSetIcon) {
+    TestWindow before = MakeWindow("before icon");
+    const std::uint32_t argb[] = {0xFF112233, 0x00000000, 0x80FFFFFF, 0xFFABCDEF};
+    platform().SetIcon(2, 2, argb);
+    TestWindow after = MakeWindow("after icon");
+    TestWindow later = MakeWindow("later still");
+    XSync(display(), False);
+
+    EXPECT_TRUE(desktop_.CardinalProperty(before.xid(), "_NET_WM_ICON", XA_CARDINAL).empty());
+    const std::vector<unsigned long> expected{2, 2, 0xFF112233, 0x00000000, 0x80FFFFFF, 0xFFABCDEF};
+    EXPECT_EQ(desktop_.CardinalProperty(after.xid(), "_NET_WM_ICON", XA_CARDINAL), expected);
+    EXPECT_EQ(desktop_.CardinalProperty(later.xid(), "_NET_WM_ICON", XA_CARDINAL), expected);
+}
+
+class PaintingTest : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        w = MakeWindow("painting", 100, 60);
+        w.events->paint = [this](DeviceContext& dc, const Rect& dirty) {
+            if (whilePainting) whilePainting();
+            dc.FillRect(dirty, colour);
+        };
+        w.window->Show();
+        // The first idle turn paints it all.
+        w.events->quitAfterPaint = true;
+        platform().Run();
+        w.events->quitAfterPaint = false;
+    }
+    ColorRef OnScreen(int x, int y) { return ReadPixel(display(), w.xid(), x, y, connection()); }
+
+    TestWindow w;
+    ColorRef colour = Rgb(0, 160, 0);
+    std::function<void()> whilePainting;
+};
+
+TEST_F(PaintingTest, FirstPaintCoversTheWindowOnce) {
+    ASSERT_EQ(w.events->paints.size(), 1u);
+    EXPECT_EQ(w.events->paints[0], (Rect{0, 0, 100, 60}));
+    EXPECT_EQ(OnScreen(50, 30), colour);
+}
+
+TEST_F(PaintingTest, InvalidatedAreasArePaintedTogetherWhenIdle) {
+    colour = Rgb(200, 0, 0);
+    w.window->Invalidate({10, 10, 20, 20});
+    w.window->Invalidate({30, 5, 40, 15});
+    w.window->Invalidate({500, 500, 600, 600});  // outside: nothing to add
+    EXPECT_EQ(w.events->paints.size(), 1u) << "nothing paints before the loop is idle";
+    w.events->quitAfterPaint = true;
+    platform().Run();
+    ASSERT_EQ(w.events->paints.size(), 2u);
+    EXPECT_EQ(w.events->paints[1], (Rect{10, 5, 40, 20}));
+    EXPECT_EQ(OnScreen(15, 15), colour);
+    EXPECT_EQ(OnScreen(45, 15), Rgb(0, 160, 0));
+}
+
+TEST_F(PaintingTest, UpdatePaintsAndShowsAtOnceButNothingHalfDrawn) {
+    ColorRef seenDuringPaint = 0;
+    whilePainting = [&] { seenDuringPaint = OnScreen(5, 5); };
+    colour = Rgb(0, 0, 220);
+    w.window->Update({0, 0, 10, 10});
+    ASSERT_EQ(w.events->paints.size(), 2u);
+    EXPECT_EQ(w.events->paints[1], (Rect{0, 0, 10, 10}));
+    EXPECT_EQ(seenDuringPaint, Rgb(0, 160, 0)) << "drawing must go off-screen first";
+    EXPECT_EQ(OnScreen(5, 5), colour);
+    EXPECT_EQ(OnScreen(15, 5), Rgb(0, 160, 0));
+}
+
+TEST_F(PaintingTest, ExposeCopiesThePictureWithoutPainting) {
+    int x, y;
+    desktop_.RootPosition(w.xid(), x, y);
+    const ::Window cover = desktop_.MakeWindow(x - 5, y - 5, 60, 40);
+    XDestroyWindow(desktop_.display(), cover);
+    XSync(desktop_.display(), False);
+    EXPECT_EQ(RunUntilClosed(w), 7);
+    EXPECT_EQ(w.events->paints.size(), 1u);
+    EXPECT_EQ(OnScreen(10, 10), colour) << "the uncovered part shows the picture again";
+}
+
+TEST_F(X11Test, NoEventReachesAHiddenWindow) {
+    TestWindow first = MakeWindow("first"), second = MakeWindow("second");
+    first.window->Show();
+    second.window->Show();
+    const ::Window gone = first.xid();
+    first.window->Hide();
+    first.events->log.clear();
+    first.window->Invalidate({0, 0, 10, 10});
+    desktop_.SendClose(gone);
+    EXPECT_EQ(RunUntilClosed(second), 7);
+    EXPECT_TRUE(first.events->log.empty());
+    EXPECT_EQ(second.events->Lines("close").size(), 1u);
+    XWindowAttributes attributes;
+    EXPECT_FALSE(XGetWindowAttributes(desktop_.display(), gone, &attributes));
+}
+
+TEST_F(X11Test, QuitBeforeRunReturnsItsCodeAtOnce) {
+    platform().Quit(3);
+    EXPECT_EQ(platform().Run(), 3);
+}
+
+TEST_F(X11Test, QueuedMotionArrivesAsTheLatestPositionOnly) {
+    TestWindow w = MakeWindow();
+    w.window->Show();
+    Display* d = desktop_.display();
+    for (int i = 1; i <= 5; ++i) {
+        XEvent motion{};
+        motion.xmotion.type = MotionNotify;
+        motion.xmotion.window = w.xid();
+        motion.xmotion.x = i * 10;
+        motion.xmotion.y = i;
+        XSendEvent(d, w.xid(), False, PointerMotionMask, &motion);
+    }
+    XSync(d, False);
+    RunUntilClosed(w);
+    EXPECT_EQ(w.events->Lines("move"), std::vector<std::string>{"move 50 5"});
+}
+
+TEST_F(X11Test, LosingTheDisplayEndsTheProgramWithOneLine) {
+    // The fixture's platform ignores SIGCHLD; the death test needs to wait.
+    signal(SIGCHLD, SIG_DFL);
+    EXPECT_EXIT(
+        {
+            x11::X11Platform lost;
+            std::string error;
+            if (!lost.Open(error)) std::_Exit(9);
+            shutdown(ConnectionNumber(lost.connection().display()), SHUT_RDWR);
+            lost.Run();
+            std::_Exit(8);
+        },
+        ::testing::ExitedWithCode(1), "^Autorun: lost the connection to the X display\n$");
+}
+
+TEST(X11Open, ReportsADisplayItCannotOpen) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string display = saved ? saved : "";
+    setenv("DISPLAY", ":59999", 1);
+    x11::X11Platform platform;
+    std::string error;
+    const bool opened = platform.Open(error);
+    if (saved)
+        setenv("DISPLAY", display.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(error.rfind("cannot open display", 0), 0u) << error;
+    EXPECT_NE(error.find(":59999"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace x11test
