@@ -1,0 +1,227 @@
+// What the buttons start, from media whose paths a shell would mangle, and
+// what the launcher says when there is nothing to start.
+#include "LauncherFixture.h"
+
+namespace e2e {
+namespace {
+
+// Quotes, command substitutions, separators, globs and Romanian letters.
+const char* const kAwkwardName = "Kit \"Velmora\" 'v5' $(touch pwned) `id` ; & | \\ *?[a] ăîșțâ ĂÎȘȚÂ";
+
+// A way to press a button.
+struct Trigger {
+    const char* name;
+    std::vector<std::string> keys;   // typed with xdotool, or
+    const Control* click = nullptr;  // this control clicked
+};
+void PrintTo(const Trigger& t, std::ostream* out) { *out << t.name; }
+
+class ActionTest : public LauncherTest {
+protected:
+    void Press(const Trigger& trigger) {
+        if (trigger.click)
+            Click(*trigger.click);
+        else
+            Keys(trigger.keys);
+    }
+
+    void ExpectInstallerRecord(const Record& r) const {
+        const fs::path folder = medium() / "Velmora";
+        EXPECT_EQ(r.program, "Setup.exe");
+        EXPECT_EQ(r.argv, std::vector<std::string>{Installer().string()}) << "not started as itself, alone";
+        EXPECT_EQ(r.folder, folder.string()) << "wrong working folder";
+        EXPECT_EQ(r.session, r.pid) << "not in a session of its own";
+    }
+
+    void ExpectViewerRecord(const Record& r) const {
+        EXPECT_EQ(r.program, "viewer");
+        ASSERT_EQ(r.argv.size(), 2u);
+        EXPECT_EQ(r.argv[1], ReadMe().string());
+    }
+
+    // Closes the launcher and checks that it started exactly `count`.
+    void CloseExpectingStarts(std::size_t count) {
+        Keys({"Escape"});
+        EXPECT_EQ(WaitForExit(), 0);
+        EXPECT_EQ(ReadRecords(records()).size(), count);
+    }
+};
+
+struct Action {
+    Trigger trigger;
+    const char* program;  // the stand-in it must start
+};
+void PrintTo(const Action& a, std::ostream* out) { *out << a.trigger.name; }
+
+class ButtonActionTest : public ActionTest, public testing::WithParamInterface<Action> {
+protected:
+    std::string MediumName() const override { return kAwkwardName; }
+};
+
+TEST_P(ButtonActionTest, StartsTheStandIn) {
+    ASSERT_TRUE(Start());
+    Press(GetParam().trigger);
+    const std::vector<Record> started = WaitForRecords(1);
+    ASSERT_EQ(started.size(), 1u) << "nothing started";
+    if (std::string(GetParam().program) == "Setup.exe")
+        ExpectInstallerRecord(started[0]);
+    else
+        ExpectViewerRecord(started[0]);
+    CloseExpectingStarts(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, ButtonActionTest,
+    testing::Values(Action{{"ClickB1", {}, &kB1}, "Setup.exe"}, Action{{"EnterOnB1", {"Return"}}, "Setup.exe"},
+                    Action{{"i", {"i"}}, "Setup.exe"}, Action{{"ShiftI", {"shift+i"}}, "Setup.exe"},
+                    Action{{"AltI", {"alt+i"}}, "Setup.exe"}, Action{{"AltShiftI", {"alt+shift+i"}}, "Setup.exe"},
+                    Action{{"ClickB2", {}, &kB2}, "viewer"}, Action{{"n", {"n"}}, "viewer"},
+                    Action{{"ShiftN", {"shift+n"}}, "viewer"}, Action{{"AltN", {"alt+n"}}, "viewer"},
+                    Action{{"EnterOnB2", {"Tab", "Return"}}, "viewer"}),
+    [](const auto& info) { return std::string(info.param.trigger.name); });
+
+struct Medium {
+    const char* name;
+    std::string folder;
+};
+void PrintTo(const Medium& m, std::ostream* out) { *out << m.name; }
+
+class MediumTest : public ActionTest, public testing::WithParamInterface<Medium> {
+protected:
+    std::string MediumName() const override { return GetParam().folder; }
+};
+
+TEST_P(MediumTest, StartsTheInstallerEachTimeAndOpensTheReadMe) {
+    ASSERT_TRUE(Start());
+    Click(kB1);
+    ASSERT_EQ(WaitForRecords(1).size(), 1u) << "the first click started nothing";
+    Click(kB1);
+    const std::vector<Record> installers = WaitForRecords(2);
+    ASSERT_EQ(installers.size(), 2u) << "the second click started nothing";
+    for (const Record& r : installers) ExpectInstallerRecord(r);
+
+    Keys({"n"});
+    const std::vector<Record> all = WaitForRecords(3);
+    ASSERT_EQ(all.size(), 3u) << "the read-me was not opened";
+    for (const Record& r : all)
+        if (r.program != "Setup.exe") ExpectViewerRecord(r);
+    CloseExpectingStarts(3);
+}
+
+std::string LongName() {
+    std::string name;
+    for (int level = 1; level <= 4; ++level)
+        name += "level " + std::to_string(level) + " " + std::string(200, 'v') + "/";
+    return name + "kit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, MediumTest,
+                         testing::Values(Medium{"Awkward", kAwkwardName},
+                                         Medium{"NewlineAndLeadingDash", "-kit\nsecond line"},
+                                         Medium{"Long", LongName()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class Fault { NoInstaller, NoVelmoraFolder, InstallerIsAFolder, NoReadMe, ReadMeIsAFolder, NoViewer };
+enum class Dismissal { Enter, Escape, Space, ClickOK };
+
+struct Refusal {
+    const char* name;
+    Fault fault;
+    Trigger trigger;
+    Focus focus;  // the button pressed, which keeps the focus
+    Dismissal dismissal;
+};
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
+
+class RefusalTest : public ActionTest, public testing::WithParamInterface<Refusal> {
+protected:
+    std::string MediumName() const override { return kAwkwardName; }
+
+    void Break(Fault fault) {
+        switch (fault) {
+            case Fault::NoInstaller: fs::remove(Installer()); break;
+            case Fault::NoVelmoraFolder: fs::remove_all(medium() / "Velmora"); break;
+            case Fault::InstallerIsAFolder:
+                fs::remove(Installer());
+                fs::create_directory(Installer());
+                break;
+            case Fault::NoReadMe: fs::remove(ReadMe()); break;
+            case Fault::ReadMeIsAFolder:
+                fs::remove(ReadMe());
+                fs::create_directory(ReadMe());
+                break;
+            case Fault::NoViewer: UnregisterViewer(); break;
+        }
+    }
+
+    void Dismiss(Dismissal dismissal, WindowId box) {
+        switch (dismissal) {
+            case Dismissal::Enter: Keys({"Return"}); break;
+            case Dismissal::Escape: Keys({"Escape"}); break;
+            case Dismissal::Space: Keys({"space"}); break;
+            case Dismissal::ClickOK: {
+                // The box's one button sits at the middle of its bottom edge.
+                const auto g = screen_.Geometry(box);
+                ASSERT_TRUE(g);
+                ClickAtScreen(g->x + g->width / 2, g->y + g->height - 12 - 23 / 2);
+                break;
+            }
+        }
+    }
+};
+
+TEST_P(RefusalTest, SaysSoInAMessageBoxAndStartsNothing) {
+    Break(GetParam().fault);
+    ASSERT_TRUE(Start());
+    Press(GetParam().trigger);
+
+    const std::optional<WindowId> box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_EQ(screen_.NetTitle(*box), "Autorun");
+    EXPECT_EQ(screen_.LegacyTitle(*box), "Autorun");
+    EXPECT_FALSE(screen_.OverrideRedirect(*box)) << "the box is not left to the window manager";
+    EXPECT_EQ(screen_.TransientFor(*box), window()) << "the box does not belong to the launcher's window";
+    EXPECT_TRUE(Eventually([&] { return screen_.HasFocus(*box); })) << "the box has no focus";
+    EXPECT_TRUE(ShowsFocusOn(GetParam().focus, false)) << "the launcher's window still looks active";
+    EXPECT_TRUE(ReadRecords(records()).empty()) << "something was started";
+
+    Dismiss(GetParam().dismissal, *box);
+    ASSERT_TRUE(MessageBoxGone()) << "the box stayed";
+    EXPECT_FALSE(WaitForExit(0s)) << "the launcher ended with the box";
+    EXPECT_TRUE(ShowsFocusOn(GetParam().focus)) << "the launcher's window did not get the focus back";
+    CloseExpectingStarts(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefusalTest,
+    testing::Values(Refusal{"NoInstaller", Fault::NoInstaller, {"i", {"i"}}, Focus::B1, Dismissal::Enter},
+                    Refusal{"NoVelmoraFolder", Fault::NoVelmoraFolder, {"click", {}, &kB1}, Focus::B1,
+                            Dismissal::Escape},
+                    Refusal{"InstallerIsAFolder", Fault::InstallerIsAFolder, {"Enter", {"Return"}}, Focus::B1,
+                            Dismissal::Space},
+                    Refusal{"NoReadMe", Fault::NoReadMe, {"n", {"n"}}, Focus::B2, Dismissal::ClickOK},
+                    Refusal{"ReadMeIsAFolder", Fault::ReadMeIsAFolder, {"click", {}, &kB2}, Focus::B2,
+                            Dismissal::Enter},
+                    Refusal{"NoViewer", Fault::NoViewer, {"AltN", {"alt+n"}}, Focus::B2, Dismissal::Escape}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CloseTest : public ActionTest, public testing::WithParamInterface<Trigger> {};
+
+TEST_P(CloseTest, EndsWithExitCodeZero) {
+    ASSERT_TRUE(Start());
+    Press(GetParam());
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_TRUE(screen_.WindowsOf(pid()).empty());
+    EXPECT_TRUE(ReadRecords(records()).empty()) << "something was started";
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, CloseTest,
+                         testing::Values(Trigger{"Escape", {"Escape"}}, Trigger{"e", {"e"}},
+                                         Trigger{"ShiftE", {"shift+e"}}, Trigger{"AltE", {"alt+e"}},
+                                         Trigger{"ClickB3", {}, &kB3}, Trigger{"ClickClose", {}, &kClose},
+                                         Trigger{"EnterOnB3", {"Tab", "Tab", "Return"}},
+                                         Trigger{"EnterOnClose", {"Left", "Return"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e

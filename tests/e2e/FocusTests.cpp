@@ -1,0 +1,121 @@
+// Which button shows the focus, as keys move it, the pointer hovers and the
+// window loses and regains the activation.
+#include "LauncherFixture.h"
+
+namespace e2e {
+namespace {
+
+struct KeySteps {
+    const char* name;
+    const char* key;
+    std::vector<Focus> after;  // where the focus is after each press
+};
+void PrintTo(const KeySteps& s, std::ostream* out) { *out << s.name; }
+
+class KeyFocusTest : public LauncherTest, public testing::WithParamInterface<KeySteps> {};
+
+TEST_P(KeyFocusTest, MovesTheFocusRound) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(ShowsFocusOn(Focus::B1));
+    int press = 0;
+    for (Focus focus : GetParam().after) {
+        Keys({GetParam().key});
+        ASSERT_TRUE(ShowsFocusOn(focus)) << "after " << ++press << " x " << GetParam().key;
+    }
+}
+
+// The close button is no tab stop, but the arrows reach it.
+INSTANTIATE_TEST_SUITE_P(Keys, KeyFocusTest,
+                         testing::Values(KeySteps{"Tab", "Tab", {Focus::B2, Focus::B3, Focus::B1}},
+                                         KeySteps{"ShiftTab", "shift+Tab", {Focus::B3, Focus::B2, Focus::B1}},
+                                         KeySteps{"Right", "Right", {Focus::B2, Focus::B3, Focus::Close, Focus::B1}},
+                                         KeySteps{"Down", "Down", {Focus::B2, Focus::B3, Focus::Close, Focus::B1}},
+                                         KeySteps{"Left", "Left", {Focus::Close, Focus::B3, Focus::B2, Focus::B1}},
+                                         KeySteps{"Up", "Up", {Focus::Close, Focus::B3, Focus::B2, Focus::B1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Hover {
+    const Control* button;
+    Rgb outerLeft, oneIn;  // the grown button's left edge, outside in
+    bool leaveWindow;      // leave it for outside the window, or for the picture
+};
+void PrintTo(const Hover& h, std::ostream* out) { *out << h.button->name; }
+
+class HoverTest : public LauncherTest, public testing::WithParamInterface<Hover> {};
+
+TEST_P(HoverTest, GrowsUnderThePointerAndShrinksWhenItLeaves) {
+    const Control& b = *GetParam().button;
+    ASSERT_TRUE(Start());
+    const int middle = b.top + b.height / 2, centre = b.left + b.width / 2;
+    // The grown button's outline: one pixel round the resting one and a
+    // second to the left and right.
+    const struct {
+        const char* where;
+        int x, y;
+    } ring[] = {{"left", b.left - 2, middle},
+                {"right", b.left + b.width + 1, middle},
+                {"top", centre, b.top - 1},
+                {"bottom", centre, b.top + b.height}};
+    auto showsPicture = [&](int x, int y) { return Near(screen_.Pixel(ScreenX(x), ScreenY(y)), SplashAt(x, y), 6); };
+    for (const auto& p : ring) EXPECT_TRUE(showsPicture(p.x, p.y)) << p.where << " before hovering";
+
+    MoveTo(centre, middle);
+    for (const auto& p : ring)
+        EXPECT_TRUE(Eventually([&] { return !showsPicture(p.x, p.y); })) << p.where << " while hovering";
+    EXPECT_EQ(screen_.Pixel(ScreenX(b.left - 2), ScreenY(middle)), GetParam().outerLeft);
+    EXPECT_EQ(screen_.Pixel(ScreenX(b.left - 1), ScreenY(middle)), GetParam().oneIn);
+
+    if (GetParam().leaveWindow)
+        ParkPointer();
+    else
+        MoveTo(60, 300);
+    for (const auto& p : ring)
+        EXPECT_TRUE(Eventually([&] { return showsPicture(p.x, p.y); })) << p.where << " after leaving";
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, HoverTest,
+                         testing::Values(Hover{&kB1, kBlack, kHighlight, false},
+                                         Hover{&kB2, kHighlight, kButtonFace, true},
+                                         Hover{&kB3, kHighlight, kButtonFace, false}),
+                         [](const auto& info) { return std::string(info.param.button->name); });
+
+// How many pixels inside a button's focus rectangle have colour `c`.
+int CountInside(const Screen& screen, int screenLeft, int screenTop, const Control& b, const Rgb& c) {
+    const Box inner{screenLeft + b.left + 5, screenTop + b.top + 5, b.width - 10, b.height - 10};
+    const Grab grab = screen.Read(inner);
+    int n = 0;
+    for (int y = inner.y; y < inner.y + inner.height; ++y)
+        for (int x = inner.x; x < inner.x + inner.width; ++x) n += grab.At(x, y) == c;
+    return n;
+}
+
+using ActivationTest = LauncherTest;
+
+TEST_F(ActivationTest, AnInactiveWindowGreysTheFocusedButton) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(ShowsFocusOn(Focus::B1));
+    auto captionPixels = [&](const Rgb& c) { return CountInside(screen_, ScreenX(0), ScreenY(0), kB1, c); };
+    EXPECT_GT(captionPixels(kCaptionText), 20);
+
+    screen_.Activate(screen_.ShowOwnWindow({20, 20, 200, 100}));
+    EXPECT_TRUE(ShowsFocusOn(Focus::B1, false));
+    EXPECT_GT(captionPixels(kInactiveCaptionText), 20) << "the caption is not in the inactive caption colour";
+    EXPECT_EQ(captionPixels(kCaptionText), 0);
+
+    screen_.Activate(window());
+    EXPECT_TRUE(ShowsFocusOn(Focus::B1));
+    EXPECT_GT(captionPixels(kCaptionText), 20);
+}
+
+TEST_F(ActivationTest, TheFocusMovedByKeysSurvivesADeactivation) {
+    ASSERT_TRUE(Start());
+    Keys({"Tab"});
+    ASSERT_TRUE(ShowsFocusOn(Focus::B2));
+    screen_.Activate(screen_.ShowOwnWindow({20, 20, 200, 100}));
+    EXPECT_TRUE(ShowsFocusOn(Focus::B2, false));
+    screen_.Activate(window());
+    EXPECT_TRUE(ShowsFocusOn(Focus::B2));
+}
+
+}  // namespace
+}  // namespace e2e

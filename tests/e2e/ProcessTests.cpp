@@ -1,0 +1,95 @@
+// The launcher and the programs it starts as processes: no zombies, no
+// waiting on them, and the installer outliving the launcher.
+#include "LauncherFixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace e2e {
+namespace {
+
+struct Started {
+    const char* name;
+    const char* key;
+};
+void PrintTo(const Started& s, std::ostream* out) { *out << s.name; }
+
+class ReapTest : public LauncherTest, public testing::WithParamInterface<Started> {};
+
+TEST_P(ReapTest, LeavesNoZombieWhenTheStartedProgramEnds) {
+    ASSERT_TRUE(Start());
+    Keys({GetParam().key});
+    const std::vector<Record> started = WaitForRecords(1);
+    ASSERT_EQ(started.size(), 1u);
+    const pid_t child = started[0].pid;
+    ASSERT_TRUE(Eventually([&] {
+        const auto state = StateOf(child);
+        return !state || state->state == 'Z';
+    })) << "the stand-in did not end";
+    EXPECT_TRUE(Eventually([&] { return ZombieChildren(pid()).empty(); }))
+        << "the launcher leaves its ended children as zombies";
+    EXPECT_FALSE(WaitForExit(0s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ReapTest,
+                         testing::Values(Started{"Installer", "i"}, Started{"Viewer", "n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using LingerTest = LauncherTest;
+
+TEST_F(LingerTest, TheInstallerNeitherBlocksTheLauncherNorEndsWithIt) {
+    ASSERT_TRUE(Start({{"AUTORUN_E2E_LINGER_MS", "60000"}}));
+    Keys({"i"});
+    const std::vector<Record> started = WaitForRecords(1);
+    ASSERT_EQ(started.size(), 1u);
+    const pid_t installer = started[0].pid;
+
+    Keys({"Tab"});
+    EXPECT_TRUE(ShowsFocusOn(Focus::B2)) << "the launcher waits for the installer";
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForExit(), 0);
+    const auto state = StateOf(installer);
+    ASSERT_TRUE(state) << "the installer ended with the launcher";
+    EXPECT_NE(state->state, 'Z');
+}
+
+// Without a display: exit code 1 and one line on stderr.
+struct NoDisplay {
+    const char* name;
+    std::optional<std::string> display;
+};
+void PrintTo(const NoDisplay& d, std::ostream* out) { *out << d.name; }
+
+std::string UnusedDisplay() {
+    int n = 4000;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    return ":" + std::to_string(n);
+}
+
+class NoDisplayTest : public testing::TestWithParam<NoDisplay> {};
+
+TEST_P(NoDisplayTest, SaysWhyInOneLineAndFails) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path errors = folder.path() / "stderr";
+    Process launcher =
+        Process::Start({AUTORUN_PROGRAM}, Environment({{"DISPLAY", GetParam().display}}), errors);
+    ASSERT_TRUE(launcher.started());
+    EXPECT_EQ(launcher.Wait(10s), 1);
+
+    std::ifstream in(errors, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_GT(text.size(), 1u) << "nothing said";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_TRUE(!text.empty() && text.back() == '\n') << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
+                         testing::Values(NoDisplay{"Unset", std::nullopt}, NoDisplay{"Empty", ""},
+                                         NoDisplay{"NoServer", UnusedDisplay()},
+                                         NoDisplay{"NotADisplayName", "not a display"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
