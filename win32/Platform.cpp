@@ -54,6 +54,46 @@ HWND HandleOf(const plat::Window* window) {
 
 const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
+// The shell expands %NAME% in the file and the folder it is given, so a "%"
+// in either would start the wrong program or none. The folder therefore goes
+// over as our current folder, which the started program inherits, and
+// CurrentFolder puts ours back afterwards.
+class CurrentFolder {
+public:
+    CurrentFolder() {
+        saved_.resize(GetCurrentDirectoryA(0, nullptr));
+        saved_.resize(GetCurrentDirectoryA(DWORD(saved_.size()), saved_.data()));
+    }
+    ~CurrentFolder() {
+        if (entered_) SetCurrentDirectoryA(saved_.c_str());
+    }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+    bool Enter(const std::string& folder) {
+        entered_ = SetCurrentDirectoryA(folder.c_str()) != FALSE;
+        return entered_;
+    }
+
+private:
+    std::string saved_;
+    bool entered_ = false;
+};
+
+// The file as the shell should be given it: relative to the current folder,
+// or by its short name, when its full path holds a "%".
+std::string FileForShell(const std::string& file, const std::string& folder) {
+    if (file.find('%') == std::string::npos) return file;
+    const std::string prefix = folder + "\\";
+    if (!folder.empty() && file.compare(0, prefix.size(), prefix) == 0 &&
+        file.find('%', prefix.size()) == std::string::npos) {
+        return ".\\" + file.substr(prefix.size());
+    }
+    std::string shortName(MAX_PATH, '\0');
+    shortName.resize(GetShortPathNameA(file.c_str(), shortName.data(), MAX_PATH));
+    return shortName.empty() || shortName.size() >= MAX_PATH ? file : shortName;
+}
+
 class Win32Platform final : public plat::Platform {
 public:
     bool Open(std::string&) override { return true; }  // Windows has no display to connect to
@@ -120,9 +160,11 @@ public:
     const char* PathDelimiters() const override { return "\\:"; }
 
     int ShellOpen(const plat::ShellOpenRequest& request) override {
-        return int(INT_PTR(ShellExecuteA(HandleOf(request.owner), OrNull(request.verb), request.file.c_str(),
-                                         OrNull(request.parameters), OrNull(request.directory),
-                                         request.showMode)));
+        CurrentFolder folder;
+        if (!request.directory.empty() && !folder.Enter(request.directory)) return ERROR_PATH_NOT_FOUND;
+        return int(INT_PTR(ShellExecuteA(HandleOf(request.owner), OrNull(request.verb),
+                                         FileForShell(request.file, request.directory).c_str(),
+                                         OrNull(request.parameters), nullptr, request.showMode)));
     }
 
 private:

@@ -198,6 +198,7 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         events_.KeyUp(int(wParam), Modifiers());
         return 0;
     case WM_CHAR:
+    case WM_SYSCHAR:
         TypedUnit(wParam, message == WM_SYSCHAR ? Modifiers() | plat::AltKey : Modifiers());
         return 0;  // no beep and no system menu for Alt+letter
     case WM_ACTIVATE:

@@ -1,0 +1,349 @@
+// The services of the Win32 platform: files and paths, starting programs
+// and documents, message boxes, fonts and system colours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DeviceContext.h"
+#include "TestSupport.h"
+#include "Window.h"
+
+namespace {
+
+using testsupport::TempFolder;
+
+class PlatformTest : public ::testing::Test {
+protected:
+    std::unique_ptr<plat::Platform> platform_ = plat::CreatePlatform();
+};
+
+// The pixel pictures of the other tests are drawn in these.
+TEST_F(PlatformTest, SystemColoursAreWindowsStandard) {
+    EXPECT_EQ(plat::SysColor(COLOR_BTNFACE), plat::Rgb(212, 208, 200));
+    EXPECT_EQ(plat::SysColor(COLOR_3DLIGHT), plat::Rgb(212, 208, 200));
+    EXPECT_EQ(plat::SysColor(COLOR_BTNHIGHLIGHT), plat::Rgb(255, 255, 255));
+    EXPECT_EQ(plat::SysColor(COLOR_BTNSHADOW), plat::Rgb(128, 128, 128));
+    EXPECT_EQ(plat::SysColor(COLOR_3DDKSHADOW), plat::Rgb(64, 64, 64));
+    EXPECT_EQ(plat::SysColor(COLOR_BTNTEXT), plat::Rgb(0, 0, 0));
+    EXPECT_EQ(plat::SysColor(COLOR_WINDOW), plat::Rgb(255, 255, 255));
+}
+
+TEST_F(PlatformTest, OpenNeedsNothing) {
+    std::string error;
+    EXPECT_TRUE(platform_->Open(error));
+    EXPECT_EQ(error, "");
+}
+
+TEST_F(PlatformTest, FontsAreMadeOncePerSpecAsAsked) {
+    const plat::FontSpec normal{"MS Sans Serif", -11, false}, bold{"MS Sans Serif", -11, true}, arial{"Arial", -13, false};
+    const plat::Font* a = platform_->GetFont(normal);
+    EXPECT_EQ(platform_->GetFont(normal), a);
+    EXPECT_NE(platform_->GetFont(bold), a);
+    EXPECT_NE(platform_->GetFont(arial), a);
+    EXPECT_EQ(platform_->GetFont(plat::FontSpec{"MS Sans Serif", -11, false}), a);
+
+    for (const auto& spec : {normal, bold, arial}) {
+        SCOPED_TRACE(spec.name + (spec.bold ? " bold" : ""));
+        LOGFONTA font{};
+        ASSERT_EQ(GetObjectA(platform_->GetFont(spec)->handle.get(), sizeof font, &font), int(sizeof font));
+        EXPECT_EQ(font.lfHeight, spec.height);
+        EXPECT_EQ(font.lfWeight, spec.bold ? FW_BOLD : FW_NORMAL);
+        EXPECT_STREQ(font.lfFaceName, spec.name.c_str());
+        EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
+    }
+}
+
+TEST_F(PlatformTest, ProgramPathIsThisProgramsFullPath) {
+    const std::string path = platform_->ProgramPath();
+    EXPECT_EQ(path.substr(1, 2), ":\\");
+    ASSERT_GT(path.size(), 25u);
+    EXPECT_EQ(path.substr(path.size() - 25), "\\win32_platform_tests.exe");
+    EXPECT_TRUE(platform_->FileExists(path));
+}
+
+// How ExtractFilePath and friends use the delimiters: the folder is all up to
+// the last one.
+std::string FolderOf(const std::string& path, const char* delimiters) {
+    const auto end = path.find_last_of(delimiters);
+    return end == std::string::npos ? "" : path.substr(0, end + 1);
+}
+
+TEST_F(PlatformTest, PathDelimitersEndFoldersAndDrives) {
+    const char* delimiters = platform_->PathDelimiters();
+    EXPECT_STREQ(delimiters, "\\:");
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"C:\\Kit\\Autorun.exe", "C:\\Kit\\"},
+        {"C:Autorun.exe", "C:"},
+        {"\\\\server\\share\\Kit\\Autorun.exe", "\\\\server\\share\\Kit\\"},
+        {"D:\\Autorun.exe", "D:\\"},
+        {"Autorun.exe", ""},
+        {"C:\\Kit/Autorun.exe", "C:\\"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FolderOf(c.path, delimiters), c.folder) << c.path;
+
+    const std::string program = platform_->ProgramPath();
+    EXPECT_EQ(FolderOf(program, delimiters), testsupport::ProgramFolder());
+}
+
+TEST_F(PlatformTest, FileExistsOnlyForRegularFiles) {
+    TempFolder temp;
+    temp.File("Setup.exe");
+    temp.File("Read Me.txt");
+    temp.File("caf\xE9.txt");
+    temp.Folder("Velmora");
+    const std::string in = temp.Path() + "\\";
+    const struct {
+        std::string path;
+        bool exists;
+    } cases[] = {
+        {in + "Setup.exe", true},
+        {in + "Read Me.txt", true},
+        {in + "caf\xE9.txt", true},
+        {temp.Path() + "/Read Me.txt", true},
+        {in + "Velmora", false},
+        {in + "Velmora\\", false},
+        {temp.Path(), false},
+        {in + "Missing.exe", false},
+        {in + "Velmora\\Setup.exe", false},
+        {in + "Setup.exe\\", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform_->FileExists(c.path), c.exists) << "'" << c.path << "'";
+}
+
+// Starts things through ShellOpen and reads back what the stand-in installer
+// recorded: its working folder, its own path, then its arguments.
+class ShellOpenTest : public PlatformTest {
+protected:
+    ShellOpenTest() { SetEnvironmentVariableA("AUTORUN_STANDIN_RECORD", record_.c_str()); }
+    ~ShellOpenTest() override { SetEnvironmentVariableA("AUTORUN_STANDIN_RECORD", nullptr); }
+
+    std::string StandIn() const { return testsupport::ProgramFolder() + "standin_setup.exe"; }
+
+    // A copy of the stand-in as `folder`\Setup.exe.
+    std::string InstallerIn(const std::string& folder) const {
+        const std::string setup = folder + "\\Setup.exe";
+        EXPECT_TRUE(CopyFileA(StandIn().c_str(), setup.c_str(), FALSE)) << setup;
+        return setup;
+    }
+
+    int Open(const std::string& file, const std::string& parameters, const std::string& directory) {
+        plat::ShellOpenRequest request;
+        request.verb = "open";
+        request.file = file;
+        request.parameters = parameters;
+        request.directory = directory;
+        return platform_->ShellOpen(request);
+    }
+
+    // Empty if the stand-in never wrote its record.
+    std::vector<std::string> Recorded() const {
+        if (!testsupport::WaitForFile(record_)) return {};
+        testsupport::Handle file(
+            CreateFileA(record_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        std::string bytes(GetFileSize(file.get(), nullptr), '\0');
+        DWORD read = 0;
+        ReadFile(file.get(), bytes.data(), DWORD(bytes.size()), &read, nullptr);
+        std::vector<std::string> fields;
+        for (std::size_t start = 0; start < read;) {
+            const std::size_t end = bytes.find('\0', start);
+            fields.push_back(bytes.substr(start, end - start));
+            start = end + 1;
+        }
+        return fields;
+    }
+
+    TempFolder temp_;
+    std::string record_ = temp_.Path() + "\\record";
+};
+
+TEST_F(ShellOpenTest, StartsTheInstallerInItsFolderWhateverTheName) {
+    const std::string names[] = {
+        "Velmora",
+        "With  two spaces",
+        "semi;colon $dollar `tick` 'quote'",
+        "-leading dash",
+        "percent %PATH% caret^ and&amp",
+        "caf\xE9",
+        std::string(180, 'x'),
+    };
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        DeleteFileA(record_.c_str());
+        const std::string folder = temp_.Folder(name);
+        const std::string setup = InstallerIn(folder);
+        EXPECT_GT(Open(setup, "", folder), 32);
+        EXPECT_EQ(Recorded(), (std::vector<std::string>{folder, setup}));
+    }
+}
+
+TEST_F(ShellOpenTest, PassesParametersAsTheCommandLineRest) {
+    const struct {
+        const char* parameters;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"/S", {"/S"}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"-x --dir=\"C:\\Program Files\\Velmora\"", {"-x", "--dir=C:\\Program Files\\Velmora"}},
+    };
+    const std::string folder = temp_.Folder("Velmora");
+    const std::string setup = InstallerIn(folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        DeleteFileA(record_.c_str());
+        EXPECT_GT(Open(setup, c.parameters, folder), 32);
+        std::vector<std::string> expected{folder, setup};
+        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(Recorded(), expected);
+    }
+}
+
+// Given a "%", the shell would expand it; the full path cannot go to it as is.
+TEST_F(ShellOpenTest, StartsAnInstallerInAPercentFolderFromElsewhere) {
+    const std::string setup = InstallerIn(temp_.Folder("percent %PATH%"));
+    const std::string elsewhere = temp_.Folder("elsewhere");
+    EXPECT_GT(Open(setup, "\"%PATH%\"", elsewhere), 32);
+    std::vector<std::string> recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 3u);
+    char longPath[MAX_PATH] = {};
+    GetLongPathNameA(recorded[1].c_str(), longPath, MAX_PATH);
+    recorded[1] = longPath;
+    EXPECT_EQ(recorded, (std::vector<std::string>{elsewhere, setup, "%PATH%"}));
+}
+
+TEST_F(ShellOpenTest, LeavesOurCurrentFolderAsItWas) {
+    char before[MAX_PATH] = {}, after[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    const std::string folder = temp_.Folder("Velmora");
+    EXPECT_GT(Open(InstallerIn(folder), "", folder), 32);
+    EXPECT_FALSE(Recorded().empty());
+    GetCurrentDirectoryA(MAX_PATH, after);
+    EXPECT_STREQ(after, before);
+}
+
+TEST_F(ShellOpenTest, MissingFolderOrProgramIsAnErrorBelowThirtyThree) {
+    EXPECT_EQ(Open(temp_.Path() + "\\Velmora\\Setup.exe", "", temp_.Path() + "\\Velmora"), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(ShellOpenTest, MissingProgramIsAnErrorBelowThirtyThree) {
+    const int result = Open(temp_.Path() + "\\Velmora\\Setup.exe", "", temp_.Path());
+    EXPECT_LE(result, 32);
+    EXPECT_GE(result, 0);
+}
+
+// Documents open in the program registered for their type, as ReadMe.txt
+// opens in the editor; the stand-in plays the editor for a type of our own.
+class DocumentTypeTest : public ShellOpenTest {
+protected:
+    static constexpr const char* kType = ".autorun-test-document";
+    static constexpr const char* kProgId = "AutorunTest.Document";
+
+    DocumentTypeTest() {
+        SetValue(kType, kProgId);
+        SetValue(std::string(kProgId) + "\\shell\\open\\command", "\"" + StandIn() + "\" \"%1\"");
+    }
+    ~DocumentTypeTest() override {
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, kType);
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, kProgId);
+    }
+
+    // Wine reads types from the machine's classes only, not the user's.
+    static void SetValue(const std::string& key, const std::string& value) {
+        ASSERT_EQ(RegSetKeyValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, value.c_str(),
+                                  DWORD(value.size() + 1)),
+                  ERROR_SUCCESS);
+    }
+};
+
+TEST_F(DocumentTypeTest, OpensInTheRegisteredProgramWithTheFullPath) {
+    const std::string folder = temp_.Folder("Velmora Kit");
+    const std::string document = temp_.File("Velmora Kit\\Read Me.autorun-test-document");
+    EXPECT_GT(Open(document, "", folder), 32);
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{folder, StandIn(), document}));
+}
+
+// What the message box looked like, seen from a hook when it was activated.
+struct SeenBox {
+    bool seen = false;
+    RECT frame{};
+    std::string caption;
+    HWND owner = nullptr;
+    std::vector<std::string> texts;  // of its children
+    int buttons = 0;
+    bool icon = false;
+};
+SeenBox* seenBox = nullptr;
+
+BOOL CALLBACK InspectChild(HWND child, LPARAM) {
+    char name[32] = {}, text[256] = {};
+    GetClassNameA(child, name, sizeof name);
+    GetWindowTextA(child, text, sizeof text);
+    // The box is not on screen yet: its own style says what will show.
+    if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) return TRUE;
+    if (_stricmp(name, "Button") == 0) ++seenBox->buttons;
+    if (_stricmp(name, "Static") == 0 && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        SendMessageW(child, STM_GETICON, 0, 0)) {
+        seenBox->icon = true;
+    }
+    if (text[0]) seenBox->texts.push_back(text);
+    return TRUE;
+}
+
+LRESULT CALLBACK WatchForBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && seenBox && !seenBox->seen) {
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        char name[32] = {}, caption[256] = {};
+        GetClassNameA(box, name, sizeof name);
+        if (std::strcmp(name, "#32770") == 0) {
+            seenBox->seen = true;
+            GetWindowRect(box, &seenBox->frame);
+            GetWindowTextA(box, caption, sizeof caption);
+            seenBox->caption = caption;
+            seenBox->owner = GetWindow(box, GW_OWNER);
+            EnumChildWindows(box, InspectChild, 0);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(PlatformTest, MessageBoxIsCentredOnTheScreenWithOnlyTextAndOk) {
+    testsupport::NoEvents events;
+    plat::WindowParams params;
+    params.clientWidth = 200;
+    params.clientHeight = 100;
+    auto owner = platform_->CreateWindow(params, events);
+    const HWND ownerHwnd = static_cast<win32::Win32Window&>(*owner).Handle();
+    owner->Show();
+    // Away from the centre, so that centring on the owner would show.
+    SetWindowPos(ownerHwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+
+    SeenBox seen;
+    seenBox = &seen;
+    HHOOK hook = SetWindowsHookExW(WH_CBT, WatchForBox, nullptr, GetCurrentThreadId());
+    const std::string text = "Missing file: C:\\Kit\\Velmora\\Setup.exe";
+    platform_->MessageBox(owner.get(), "Velmora", text);
+    UnhookWindowsHookEx(hook);
+    seenBox = nullptr;
+
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.caption, "Velmora");
+    EXPECT_EQ(seen.owner, ownerHwnd);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_FALSE(seen.icon);
+    std::sort(seen.texts.begin(), seen.texts.end());
+    EXPECT_EQ(seen.texts, (std::vector<std::string>{text, "OK"}));
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_NEAR((seen.frame.left + seen.frame.right) / 2, (work.left + work.right) / 2, 1);
+    EXPECT_NEAR((seen.frame.top + seen.frame.bottom) / 2, (work.top + work.bottom) / 2, 1);
+}
+
+}  // namespace

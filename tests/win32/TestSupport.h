@@ -1,0 +1,141 @@
+// Small helpers the Win32 tests share.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "WindowsApi.h"
+
+namespace testsupport {
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+// For windows whose events do not matter.
+class NoEvents final : public plat::WindowEvents {
+    void Paint(plat::DeviceContext&, const plat::Rect&) override {}
+    void MouseMove(int, int) override {}
+    void MouseDown(plat::MouseButton, int, int, bool) override {}
+    void MouseUp(plat::MouseButton, int, int) override {}
+    void MouseLeftWindow() override {}
+    void KeyDown(int, unsigned) override {}
+    void KeyUp(int, unsigned) override {}
+    void Char(char32_t, unsigned) override {}
+    void Activated(bool) override {}
+    void CloseRequested() override {}
+};
+
+// Dispatches what is queued now, paint included.
+inline void PumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// Dispatches messages until `done` holds; false if it never did (after a
+// generous wait that only a broken program reaches).
+template <class Condition>
+bool PumpUntil(Condition done, DWORD patienceMs = 20000) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > patienceMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        PumpMessages();
+    }
+    return true;
+}
+
+// Polls for `path` to appear, within the same generous wait.
+inline bool WaitForFile(const std::string& path, DWORD patienceMs = 20000) {
+    const DWORD start = GetTickCount();
+    while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount() - start > patienceMs) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// The keys GetKeyState reports as held, for the guard's lifetime.
+class HeldKeys {
+public:
+    explicit HeldKeys(const std::vector<int>& keys) {
+        GetKeyboardState(saved_);
+        BYTE state[256] = {};
+        for (int key : keys) state[key] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~HeldKeys() { SetKeyboardState(saved_); }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    BYTE saved_[256] = {};
+};
+
+// The folder of the running test program, with its final backslash; the
+// helper programs are built beside it.
+inline std::string ProgramFolder() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+inline void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string child = path + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(child);
+            } else {
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+// A fresh folder under the temporary folder, removed with all it holds.
+class TempFolder {
+public:
+    TempFolder() {
+        char base[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, base);
+        static int made = 0;
+        path_ = std::string(base) + "autorun-win32-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(++made);
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~TempFolder() { RemoveTree(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // No final backslash.
+    const std::string& Path() const { return path_; }
+    std::string Folder(const std::string& name) const {
+        const std::string path = path_ + "\\" + name;
+        CreateDirectoryA(path.c_str(), nullptr);
+        return path;
+    }
+    std::string File(const std::string& name) const {
+        const std::string path = path_ + "\\" + name;
+        Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        return path;
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace testsupport
