@@ -2,6 +2,8 @@
 // what the launcher says when there is nothing to start.
 #include "LauncherFixture.h"
 
+#include <algorithm>
+
 namespace e2e {
 namespace {
 
@@ -154,6 +156,31 @@ protected:
         }
     }
 
+    // The message itself cannot be read back; but a path's worth of dark
+    // text must stretch across the box above its button.
+    testing::AssertionResult ShowsALongLineOfText(WindowId box) const {
+        const auto g = screen_.Geometry(box);
+        if (!g) return testing::AssertionFailure() << "the box has gone";
+        const Box text{g->x, g->y, g->width, g->height - 40};
+        int left = text.x + text.width, right = text.x;
+        const bool drawn = Eventually([&] {
+            const Grab grab = screen_.Read(text);
+            left = text.x + text.width;
+            right = text.x;
+            for (int y = text.y; y < text.y + text.height; ++y)
+                for (int x = text.x; x < text.x + text.width; ++x) {
+                    const Rgb c = grab.At(x, y);
+                    if (c.r < 80 && c.g < 80 && c.b < 80) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            return right - left > text.width / 2;
+        });
+        if (drawn) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the text spans " << left << ".." << right << " of the box at " << *g;
+    }
+
     void Dismiss(Dismissal dismissal, WindowId box) {
         switch (dismissal) {
             case Dismissal::Enter: Keys({"Return"}); break;
@@ -184,6 +211,7 @@ TEST_P(RefusalTest, SaysSoInAMessageBoxAndStartsNothing) {
     EXPECT_TRUE(Eventually([&] { return screen_.HasFocus(*box); })) << "the box has no focus";
     EXPECT_TRUE(ShowsFocusOn(GetParam().focus, false)) << "the launcher's window still looks active";
     EXPECT_TRUE(ReadRecords(records()).empty()) << "something was started";
+    EXPECT_TRUE(ShowsALongLineOfText(*box));
 
     Dismiss(GetParam().dismissal, *box);
     ASSERT_TRUE(MessageBoxGone()) << "the box stayed";

@@ -44,6 +44,7 @@ std::string DesktopEntry(const fs::path& viewer) {
 
 void LauncherTest::SetUp() {
     ASSERT_TRUE(screen_.connected()) << "no X display";
+    ASSERT_EQ(screen_.WindowManagerRunning(), WithWindowManager()) << "the display is not the one the suite wants";
     ASSERT_FALSE(root_.path().empty());
     ASSERT_GT(Splash().width, 0) << "cannot decode " << SPLASH_PICTURE;
 

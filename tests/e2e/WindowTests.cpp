@@ -16,9 +16,8 @@ TEST_F(WindowTest, IsCentredUndecoratedAndManaged) {
     EXPECT_EQ(screen_.Geometry(window()), centred);
     // With a window manager the frame it puts round us has no border or title.
     EXPECT_EQ(screen_.OuterGeometry(window()), centred);
-    const std::vector<long> extents = screen_.Cardinals(window(), "_NET_FRAME_EXTENTS");
-    if (!extents.empty()) {
-        EXPECT_EQ(extents, (std::vector<long>{0, 0, 0, 0}));
+    if (WithWindowManager()) {
+        EXPECT_EQ(screen_.Cardinals(window(), "_NET_FRAME_EXTENTS"), (std::vector<long>{0, 0, 0, 0}));
     }
 
     EXPECT_FALSE(screen_.OverrideRedirect(window()));
