@@ -39,7 +39,8 @@ TEST_F(PlatformTest, OpenNeedsNothing) {
 }
 
 TEST_F(PlatformTest, FontsAreMadeOncePerSpecAsAsked) {
-    const plat::FontSpec normal{"MS Sans Serif", -11, false}, bold{"MS Sans Serif", -11, true}, arial{"Arial", -13, false};
+    const plat::FontSpec normal{"MS Sans Serif", -11, false}, bold{"MS Sans Serif", -11, true};
+    const plat::FontSpec arial{"Arial", -13, false};
     const plat::Font* a = platform_->GetFont(normal);
     EXPECT_EQ(platform_->GetFont(normal), a);
     EXPECT_NE(platform_->GetFont(bold), a);

@@ -2,6 +2,7 @@
 // messages reach WindowEvents.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,8 +54,12 @@ public:
         log.push_back(std::string("up ") + ButtonName(button) + " " + Point(x, y));
     }
     void MouseLeftWindow() override { log.push_back("leave"); }
-    void KeyDown(int key, unsigned modifiers) override { log.push_back("keydown " + std::to_string(key) + Keys(modifiers)); }
-    void KeyUp(int key, unsigned modifiers) override { log.push_back("keyup " + std::to_string(key) + Keys(modifiers)); }
+    void KeyDown(int key, unsigned modifiers) override {
+        log.push_back("keydown " + std::to_string(key) + Keys(modifiers));
+    }
+    void KeyUp(int key, unsigned modifiers) override {
+        log.push_back("keyup " + std::to_string(key) + Keys(modifiers));
+    }
     void Char(char32_t ch, unsigned modifiers) override {
         log.push_back("char " + std::to_string(std::uint32_t(ch)) + Keys(modifiers));
     }
@@ -180,8 +185,11 @@ TEST_F(WindowTest, EveryPaintStartsFromAFreshContext) {
 
 TEST_F(WindowTest, HideDestroysTheWindowWithoutAWord) {
     ShowPainted();
+    // Active, so that going away has something to tell.
     SetForegroundWindow(Hwnd());
     SetActiveWindow(Hwnd());
+    testsupport::PumpMessages();
+    events_.log.clear();
     const HWND hwnd = Hwnd();
     window_->Hide();
     EXPECT_FALSE(IsWindow(hwnd));
@@ -189,7 +197,7 @@ TEST_F(WindowTest, HideDestroysTheWindowWithoutAWord) {
     window_->Invalidate({0, 0, 10, 10});
     window_->Update({0, 0, 10, 10});
     testsupport::PumpMessages();
-    EXPECT_TRUE(events_.log.empty());
+    EXPECT_EQ(events_.log, std::vector<std::string>{});
 }
 
 TEST_F(WindowTest, CaptureFollowsTheRequest) {
@@ -332,7 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShowCase{"NotAsked", false, 0, showstate::visible},
                       ShowCase{"Normal", true, SW_SHOWNORMAL, showstate::visible},
                       ShowCase{"Maximized", true, SW_SHOWMAXIMIZED, showstate::visible | showstate::maximized},
-                      ShowCase{"MinimizedInactive", true, SW_SHOWMINNOACTIVE, showstate::visible | showstate::minimized},
+                      ShowCase{"MinimizedInactive", true, SW_SHOWMINNOACTIVE,
+                               showstate::visible | showstate::minimized},
                       ShowCase{"HiddenIsShownNormally", true, SW_HIDE, showstate::visible}),
     [](const auto& info) { return std::string(info.param.name); });
 
