@@ -107,15 +107,15 @@ public:
         return std::make_unique<DibBitmap>(width, height, rgb);
     }
 
-    const plat::Font* GetFont(const plat::FontSpec& spec) override {
+    const plat::Font* GetFont(const plat::FontSpec& wanted) override {
         for (const auto& [known, font] : fonts_) {
-            if (known == spec) return font.get();
+            if (known == wanted) return font.get();
         }
         auto font = std::make_unique<plat::Font>();
-        font->handle.reset(CreateFontA(spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+        font->handle.reset(CreateFontA(wanted.height, 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                       DEFAULT_PITCH | FF_DONTCARE, spec.name.c_str()));
-        fonts_.emplace_back(spec, std::move(font));
+                                       DEFAULT_PITCH | FF_DONTCARE, wanted.name.c_str()));
+        fonts_.emplace_back(wanted, std::move(font));
         return fonts_.back().second.get();
     }
 

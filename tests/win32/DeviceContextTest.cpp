@@ -198,8 +198,8 @@ TEST_F(DeviceContextTest, EachPenAndBrushIsMadeOncePerColour) {
 }
 
 // The focus rectangle inverts every other pixel of its outline, walking it
-// counter-clockwise from the top-right pixel, which is inverted. Text and
-// background colours play no part under Wine, and drawing it again undoes it.
+// counter-clockwise from the top-right pixel, which is inverted. Under Wine
+// the text and background colours do not matter; drawing it again undoes it.
 Picture ExpectedFocus(const plat::Rect& r, const plat::Rect& area) {
     Picture rows(std::size_t(area.Height()), std::string(std::size_t(area.Width()), '.'));
     const auto invert = [&](int x, int y) { rows[y - area.top][x - area.left] = '~'; };

@@ -38,7 +38,7 @@ TEST_F(PlatformTest, OpenNeedsNothing) {
     EXPECT_EQ(error, "");
 }
 
-TEST_F(PlatformTest, FontsAreMadeOncePerSpecAsAsked) {
+TEST_F(PlatformTest, FontsAreMadeOnceEachAndAsAsked) {
     const plat::FontSpec normal{"MS Sans Serif", -11, false}, bold{"MS Sans Serif", -11, true};
     const plat::FontSpec arial{"Arial", -13, false};
     const plat::Font* a = platform_->GetFont(normal);
@@ -47,13 +47,13 @@ TEST_F(PlatformTest, FontsAreMadeOncePerSpecAsAsked) {
     EXPECT_NE(platform_->GetFont(arial), a);
     EXPECT_EQ(platform_->GetFont(plat::FontSpec{"MS Sans Serif", -11, false}), a);
 
-    for (const auto& spec : {normal, bold, arial}) {
-        SCOPED_TRACE(spec.name + (spec.bold ? " bold" : ""));
+    for (const auto& wanted : {normal, bold, arial}) {
+        SCOPED_TRACE(wanted.name + (wanted.bold ? " bold" : ""));
         LOGFONTA font{};
-        ASSERT_EQ(GetObjectA(platform_->GetFont(spec)->handle.get(), sizeof font, &font), int(sizeof font));
-        EXPECT_EQ(font.lfHeight, spec.height);
-        EXPECT_EQ(font.lfWeight, spec.bold ? FW_BOLD : FW_NORMAL);
-        EXPECT_STREQ(font.lfFaceName, spec.name.c_str());
+        ASSERT_EQ(GetObjectA(platform_->GetFont(wanted)->handle.get(), sizeof font, &font), int(sizeof font));
+        EXPECT_EQ(font.lfHeight, wanted.height);
+        EXPECT_EQ(font.lfWeight, wanted.bold ? FW_BOLD : FW_NORMAL);
+        EXPECT_STREQ(font.lfFaceName, wanted.name.c_str());
         EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
     }
 }
@@ -282,7 +282,7 @@ struct SeenBox {
 };
 SeenBox* seenBox = nullptr;
 
-BOOL CALLBACK InspectChild(HWND child, LPARAM) {
+BOOL CALLBACK LookAtChild(HWND child, LPARAM) {
     char name[32] = {}, text[256] = {};
     GetClassNameA(child, name, sizeof name);
     GetWindowTextA(child, text, sizeof text);
@@ -308,7 +308,7 @@ LRESULT CALLBACK WatchForBox(int code, WPARAM wParam, LPARAM lParam) {
             GetWindowTextA(box, caption, sizeof caption);
             seenBox->caption = caption;
             seenBox->owner = GetWindow(box, GW_OWNER);
-            EnumChildWindows(box, InspectChild, 0);
+            EnumChildWindows(box, LookAtChild, 0);
             PostMessageW(box, WM_COMMAND, IDOK, 0);
         }
     }
