@@ -842,7 +842,7 @@ TEST_F(DrawingTest, FontSizeIgnoresTheServersDpi) {
     XSync(d, False);
     x11::X11Platform other;
     std::string error;
-    const bool opened = other.Open(error);
+    const bool opened = OpenPatiently(other, error);
     XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
     XSync(d, False);
     ASSERT_TRUE(opened) << error;

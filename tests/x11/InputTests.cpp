@@ -14,6 +14,7 @@ class InputTest : public X11Test {
 protected:
     void SetUp() override {
         X11Test::SetUp();
+        if (HasFatalFailure()) return;
         w = MakeWindow("input", 200, 120);
         w.window->Show();
         desktop_.WaitForFocus(w.xid());

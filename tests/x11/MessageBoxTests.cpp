@@ -64,6 +64,7 @@ protected:
     static constexpr const char* kCaption = "Autorun notice";
     void SetUp() override {
         X11Test::SetUp();
+        if (HasFatalFailure()) return;
         owner = MakeWindow("owner", 300, 200);
         owner.events->paint = [](DeviceContext& dc, const Rect& r) { dc.FillRect(r, Rgb(0, 128, 0)); };
         owner.window->Show();

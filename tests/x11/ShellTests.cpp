@@ -136,6 +136,7 @@ class ShellOpenTest : public X11Test {
 protected:
     void SetUp() override {
         X11Test::SetUp();
+        if (HasFatalFailure()) return;
         record = root.path() + "/record";
         setenv("X11_TEST_RECORD", record.c_str(), 1);
     }

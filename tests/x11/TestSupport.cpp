@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -78,7 +79,29 @@ std::vector<std::string> Recorder::Lines(const std::string& prefix) const {
     return out;
 }
 
-Desktop::Desktop() : display_(XOpenDisplay(nullptr)) {}
+namespace {
+
+// Under load Xvfb now and then drops a connection before its setup reply;
+// a real server would not, so the tests try again a few times.
+Display* OpenDisplayPatiently() {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (Display* d = XOpenDisplay(nullptr)) return d;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Desktop::Desktop() : display_(OpenDisplayPatiently()) {}
+
+bool OpenPatiently(plat::x11::X11Platform& platform, std::string& error) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (platform.Open(error)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
 
 Desktop::~Desktop() {
     if (display_) XCloseDisplay(display_);
@@ -189,11 +212,19 @@ void Xdotool(const std::vector<std::string>& arguments) {
     std::vector<char*> argv{const_cast<char*>("xdotool")};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t child;
-    ASSERT_EQ(posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ), 0);
-    // With SIGCHLD ignored the status is gone, but the wait still lasts until it exits.
-    int status;
-    waitpid(child, &status, 0);
+    // Our ignored SIGCHLD would take xdotool's exit status away.
+    struct sigaction byDefault {}, saved;
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(SIGCHLD, &byDefault, &saved);
+    int status = -1;
+    for (int attempt = 0; attempt < 10 && status != 0; ++attempt) {
+        // It fails before it sends anything when it cannot connect (see above).
+        pid_t child;
+        if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) break;
+        if (waitpid(child, &status, 0) != child) status = -1;
+    }
+    sigaction(SIGCHLD, &saved, nullptr);
+    EXPECT_EQ(status, 0) << "xdotool " << arguments.front();
 }
 
 plat::ColorRef ReadPixel(Display* display, Drawable drawable, int x, int y,
@@ -227,7 +258,7 @@ void X11Test::SetUp() {
     ASSERT_NE(desktop_.display(), nullptr) << "these tests need an X display";
     platform_ = std::make_unique<plat::x11::X11Platform>();
     std::string error;
-    ASSERT_TRUE(platform_->Open(error)) << error;
+    ASSERT_TRUE(OpenPatiently(*platform_, error)) << error;
 }
 
 X11Test::TestWindow X11Test::MakeWindow(const std::string& title, int width, int height, bool frameless) {

@@ -77,6 +77,10 @@ private:
     Display* display_;
 };
 
+// Opens `platform` on the test display, trying again if Xvfb drops the
+// connection (see Desktop).
+bool OpenPatiently(plat::x11::X11Platform& platform, std::string& error);
+
 // Runs xdotool with these arguments and waits for it; xdotool ends with a
 // round trip, so all it did is on the server before this returns.
 void Xdotool(const std::vector<std::string>& arguments);

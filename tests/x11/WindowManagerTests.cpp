@@ -20,6 +20,7 @@ class WindowManagerTest : public X11Test {
 protected:
     void SetUp() override {
         X11Test::SetUp();
+        if (HasFatalFailure()) return;
         char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
         // Not with our ignored SIGCHLD: openbox waits for the children it starts.
         posix_spawnattr_t attributes;

@@ -96,6 +96,7 @@ class PaintingTest : public X11Test {
 protected:
     void SetUp() override {
         X11Test::SetUp();
+        if (HasFatalFailure()) return;
         w = MakeWindow("painting", 100, 60);
         w.events->paint = [this](DeviceContext& dc, const Rect& dirty) {
             if (whilePainting) whilePainting();
@@ -202,7 +203,7 @@ TEST_F(X11Test, LosingTheDisplayEndsTheProgramWithOneLine) {
         {
             x11::X11Platform lost;
             std::string error;
-            if (!lost.Open(error)) std::_Exit(9);
+            if (!OpenPatiently(lost, error)) std::_Exit(9);
             shutdown(ConnectionNumber(lost.connection().display()), SHUT_RDWR);
             lost.Run();
             std::_Exit(8);
