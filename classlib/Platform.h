@@ -22,8 +22,19 @@ struct Rect {
     bool operator!=(const Rect& o) const { return !(*this == o); }
 };
 
-Rect Union(const Rect& a, const Rect& b);
-Rect Intersect(const Rect& a, const Rect& b);
+inline Rect Union(const Rect& a, const Rect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+            a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
+// The common part, or an empty rectangle.
+inline Rect Intersect(const Rect& a, const Rect& b) {
+    Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+           a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    return r.Empty() ? Rect{} : r;
+}
 
 // A resolved colour as GDI's COLORREF: 0x00BBGGRR. System colours are resolved
 // by SysColor before they reach a device context.
