@@ -1,0 +1,119 @@
+#include "Fixture.h"
+
+#include <sstream>
+
+namespace rel {
+
+namespace {
+
+const Control* const kButtons[] = {&kB1, &kB2, &kB3};
+
+// A button at rest as it is drawn with and without the focus: the black frame
+// of the default button, or the raised edges of the others.
+struct Look {
+    Rgb left, right, top, bottom;
+};
+constexpr Look kFocusedLook{kBlack, kBlack, kBlack, kBlack};
+constexpr Look kPlainLook{kHighlight, kDarkShadow, kHighlight, kDarkShadow};
+
+Look LookAt(const Grab& grab, int x, int y, const Control& b) {
+    const int middle = y + b.top + b.height / 2, centre = x + b.left + b.width / 2;
+    return {grab.At(x + b.left, middle), grab.At(x + b.left + b.width - 1, middle), grab.At(centre, y + b.top),
+            grab.At(centre, y + b.top + b.height - 1)};
+}
+
+bool operator==(const Look& a, const Look& b) {
+    return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+std::optional<Focus> ReliabilityTest::ShownFocus(std::string* seen) const {
+    const int x = ScreenX(0), y = ScreenY(0);
+    const Grab grab = screen_.Read({x, y, kWindowWidth, kWindowHeight});
+    std::ostringstream state;
+    std::optional<Focus> focus;
+    int focused = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Control& b = *kButtons[i];
+        const Look look = LookAt(grab, x, y, b);
+        const Rgb face = grab.At(x + b.left + 6, y + b.top + 6);
+        state << b.name << " edges " << look.left << look.right << look.top << look.bottom << " face " << face
+              << "; ";
+        if (look == kFocusedLook && face == kActiveCaption) {
+            ++focused;
+            focus = Focus(i);
+        } else if (!(look == kPlainLook && face == kButtonFace)) {
+            focused = -10;  // drawn in neither state
+        }
+    }
+    const Rgb closeEdge = grab.At(x + kClose.left, y + kClose.top + kClose.height / 2);
+    state << kClose.name << " left edge " << closeEdge;
+    if (closeEdge == kBlack) {
+        ++focused;
+        focus = Focus::Close;
+    } else if (closeEdge != kHighlight) {
+        focused = -10;
+    }
+    if (seen) *seen = state.str();
+    if (focused != 1) return std::nullopt;
+    return focus;
+}
+
+testing::AssertionResult ReliabilityTest::AtRest() const {
+    std::string seen, fringe;
+    const bool rest = Eventually([&] {
+        const int x = ScreenX(0), y = ScreenY(0);
+        const Grab grab = screen_.Read({x, y, kWindowWidth, kWindowHeight});
+        std::ostringstream wrong;
+        auto picture = [&](int px, int py) {
+            if (Near(grab.At(x + px, y + py), SplashAt(px, py), 6)) return;
+            wrong << "(" << px << "," << py << ") " << grab.At(x + px, y + py) << " ";
+        };
+        // The ring a hovered button grows into.
+        for (const Control* b : kButtons) {
+            const int right = b->left + b->width;
+            for (int py = b->top - 1; py <= b->top + b->height; ++py)
+                for (int px : {b->left - 2, b->left - 1, right, right + 1}) picture(px, py);
+            for (int px = b->left - 2; px <= right + 1; ++px) {
+                picture(px, b->top - 1);
+                picture(px, b->top + b->height);
+            }
+        }
+        fringe = wrong.str();
+        return fringe.empty() && ShownFocus(&seen) && screen_.HasFocus(window());
+    });
+    if (rest) return testing::AssertionSuccess();
+    auto failure = testing::AssertionFailure();
+    if (!fringe.empty()) failure << "drawn round the buttons: " << fringe.substr(0, 400) << "; ";
+    if (!screen_.HasFocus(window())) failure << "the window is not active; ";
+    return failure << seen;
+}
+
+testing::AssertionResult ReliabilityTest::Answers() {
+    ParkPointer();
+    const std::optional<Focus> before = ShownFocus();
+    if (!before) return testing::AssertionFailure() << "no single focus to move";
+    input_.Tap("Tab");
+    // The close button is no tab stop: from it, Tab goes round to the first.
+    const Focus next = *before == Focus::B1 ? Focus::B2 : *before == Focus::B2 ? Focus::B3 : Focus::B1;
+    return ShowsFocusOn(next);
+}
+
+int ReliabilityTest::DismissMessageBoxes() {
+    int boxes = 0;
+    for (int tries = 0; tries < 10 && MessageBoxUp(); ++tries) {
+        // The box takes the focus as it comes up; Return before that would
+        // reach the launcher's window.
+        Eventually([&] {
+            for (WindowId w : screen_.WindowsOf(pid()))
+                if (w != window() && screen_.HasFocus(w)) return true;
+            return false;
+        });
+        input_.Tap("Return");
+        if (Eventually([&] { return !MessageBoxUp(); }, 2s)) ++boxes;
+    }
+    return boxes;
+}
+
+}  // namespace rel

@@ -1,0 +1,33 @@
+// The end-to-end fixture with what every reliability check asks of the
+// launcher between its ordeals: that it still answers, and that what it
+// draws is one consistent state.
+#pragma once
+
+#include "LauncherFixture.h"
+#include "XTools.h"
+
+#include <optional>
+#include <string>
+
+namespace rel {
+
+using namespace e2e;
+
+class ReliabilityTest : public LauncherTest {
+protected:
+    // The one control drawn with the focus, or nothing when none or several
+    // are, or when a button is drawn neither way.
+    std::optional<Focus> ShownFocus(std::string* seen = nullptr) const;
+    // Pointer away: every button at its stored bounds with nothing drawn
+    // round it, and exactly one control in the active focus colours.
+    testing::AssertionResult AtRest() const;
+    // Tab moves the highlight on to the next tab stop, seen on the screen.
+    testing::AssertionResult Answers();
+    // Dismisses the launcher's message boxes with Return; how many there were.
+    int DismissMessageBoxes();
+    bool MessageBoxUp() const { return screen_.WindowsOf(pid()).size() > 1; }
+
+    Input input_;
+};
+
+}  // namespace rel

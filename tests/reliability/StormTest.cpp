@@ -1,0 +1,182 @@
+// Thousands of random pointer and keyboard events, in bursts, with the
+// launcher restarted whenever they close it; between bursts it must still
+// answer and draw one consistent state.
+#include "Fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <set>
+
+namespace rel {
+namespace {
+
+constexpr std::uint32_t kSeed = 20240611;
+constexpr int kEvents = 6000;
+constexpr int kBurst = 40;
+constexpr auto kTimeBudget = 150s;
+
+enum class Kind {
+    Move, Press, Release, Click, DoubleClick, RightClick,
+    Tab, ShiftTab, Left, Right, Up, Down, Return, Space,
+    I, N, X, AltI, AltN, AltX, E, AltE, Escape,
+};
+
+// How often each kind comes. The ones that close the launcher by design
+// (E, Alt+E, Escape, and Return, Space or a click on Exit or X) are rare, so
+// most bursts run their full length.
+struct Weighted {
+    Kind kind;
+    double weight;
+};
+constexpr Weighted kMix[] = {
+    {Kind::Move, 30},   {Kind::Press, 8},  {Kind::Release, 8}, {Kind::Click, 10}, {Kind::DoubleClick, 4},
+    {Kind::RightClick, 1}, {Kind::Tab, 6}, {Kind::ShiftTab, 4}, {Kind::Left, 2},  {Kind::Right, 2},
+    {Kind::Up, 2},      {Kind::Down, 2},   {Kind::Return, 2},  {Kind::Space, 3},  {Kind::I, 1.5},
+    {Kind::N, 2},       {Kind::X, 1},      {Kind::AltI, 1},    {Kind::AltN, 1},   {Kind::AltX, 1},
+    {Kind::E, 0.25},    {Kind::AltE, 0.25}, {Kind::Escape, 0.25},
+};
+
+struct Figures {
+    int events = 0, bursts = 0, restarts = 0, boxes = 0;
+};
+
+class StormTest : public ReliabilityTest {
+protected:
+    void SetUp() override {
+        ReliabilityTest::SetUp();
+        // Every install request then ends in a message box, and no installer
+        // piles up; the viewer records and exits at once.
+        fs::remove(Installer());
+    }
+
+    // Somewhere on a control, its fringe, the picture or just outside.
+    std::pair<int, int> RandomPoint() {
+        // Exit and X less often than the others: a click there ends the burst.
+        static const Control* const targets[] = {&kB1, &kB1, &kB1, &kB2, &kB2, &kB2, &kB3, &kClose};
+        const int where = std::uniform_int_distribution<int>(0, 9)(rng_);
+        if (where < 6) {
+            const Control& c = *targets[std::uniform_int_distribution<int>(0, 7)(rng_)];
+            return {ScreenX(std::uniform_int_distribution<int>(c.left - 4, c.left + c.width + 3)(rng_)),
+                    ScreenY(std::uniform_int_distribution<int>(c.top - 4, c.top + c.height + 3)(rng_))};
+        }
+        const int margin = where < 9 ? 0 : 40;
+        return {ScreenX(std::uniform_int_distribution<int>(-margin, kWindowWidth - 1 + margin)(rng_)),
+                ScreenY(std::uniform_int_distribution<int>(-margin, kWindowHeight - 1 + margin)(rng_))};
+    }
+
+    void PressButton(int button) {
+        if (held_.insert(button).second) input_.Button(button, true);
+    }
+    void ReleaseButton(int button) {
+        if (held_.erase(button)) input_.Button(button, false);
+    }
+    void ReleaseAll() {
+        for (int button : std::set<int>(held_)) ReleaseButton(button);
+    }
+    void ClickAt(int button, int times) {
+        ReleaseButton(button);
+        for (int i = 0; i < times; ++i) {
+            input_.Button(button, true);
+            input_.Button(button, false);
+        }
+    }
+
+    void Send(Kind kind) {
+        auto key = [&](const char* keysym, std::vector<std::string> modifiers = {}) {
+            input_.Tap(keysym, modifiers);
+        };
+        switch (kind) {
+            case Kind::Move: {
+                const auto [x, y] = RandomPoint();
+                input_.MoveTo(x, y);
+                break;
+            }
+            case Kind::Press: PressButton(1); break;
+            case Kind::Release: ReleaseButton(1); break;
+            case Kind::Click: ClickAt(1, 1); break;
+            case Kind::DoubleClick: ClickAt(1, 2); break;
+            case Kind::RightClick: ClickAt(3, 1); break;
+            case Kind::Tab: key("Tab"); break;
+            case Kind::ShiftTab: key("Tab", {"Shift_L"}); break;
+            case Kind::Left: key("Left"); break;
+            case Kind::Right: key("Right"); break;
+            case Kind::Up: key("Up"); break;
+            case Kind::Down: key("Down"); break;
+            case Kind::Return: key("Return"); break;
+            case Kind::Space: key("space"); break;
+            case Kind::I: key("i"); break;
+            case Kind::N: key("n"); break;
+            case Kind::X: key("x"); break;
+            case Kind::AltI: key("i", {"Alt_L"}); break;
+            case Kind::AltN: key("n", {"Alt_L"}); break;
+            case Kind::AltX: key("x", {"Alt_L"}); break;
+            case Kind::E: key("e"); break;
+            case Kind::AltE: key("e", {"Alt_L"}); break;
+            case Kind::Escape: key("Escape"); break;
+        }
+        input_.Sync();
+    }
+
+    // True if the launcher ended; an end is only ever by design, with 0.
+    bool Ended(Clock::duration wait) {
+        const std::optional<int> code = WaitForExit(wait);
+        if (code) {
+            EXPECT_EQ(*code, 0) << "the launcher failed after " << figures_.events << " events";
+        }
+        return code.has_value();
+    }
+
+    std::mt19937 rng_{kSeed};
+    std::set<int> held_;
+    Figures figures_;
+};
+
+TEST_F(StormTest, SurvivesRandomInputAndStaysConsistent) {
+    ASSERT_TRUE(input_.connected()) << "no XTest on the display";
+    std::vector<double> weights;
+    for (const Weighted& w : kMix) weights.push_back(w.weight);
+    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+
+    ASSERT_TRUE(Start());
+    const auto end = Clock::now() + kTimeBudget;
+    while (figures_.events < kEvents && Clock::now() < end) {
+        ++figures_.bursts;
+        bool ended = false;
+        for (int i = 0; i < kBurst && !ended; ++i) {
+            Send(kMix[pick(rng_)].kind);
+            ++figures_.events;
+            std::this_thread::sleep_for(2ms);
+            ended = Ended(0s);
+        }
+        ReleaseAll();
+        if (ended || Ended(100ms)) {
+            ++figures_.restarts;
+            ASSERT_TRUE(Start()) << "restart " << figures_.restarts;
+            continue;
+        }
+        figures_.boxes += DismissMessageBoxes();
+        ASSERT_FALSE(MessageBoxUp()) << "a message box stays after burst " << figures_.bursts;
+        ParkPointer();
+        const testing::AssertionResult rest = AtRest();
+        // The burst's last event may have closed it while we looked.
+        if (!rest && Ended(1s)) {
+            ++figures_.restarts;
+            ASSERT_TRUE(Start()) << "restart " << figures_.restarts;
+            continue;
+        }
+        ASSERT_TRUE(rest) << "after burst " << figures_.bursts << ", " << figures_.events << " events";
+        ASSERT_TRUE(Answers()) << "after burst " << figures_.bursts << ", " << figures_.events << " events";
+    }
+    RecordProperty("seed", int(kSeed));
+    RecordProperty("events", figures_.events);
+    RecordProperty("bursts", figures_.bursts);
+    RecordProperty("restarts", figures_.restarts);
+    RecordProperty("message_boxes", figures_.boxes);
+    std::printf("storm: seed %u, %d events in %d bursts, %d restarts, %d message boxes dismissed\n", kSeed,
+                figures_.events, figures_.bursts, figures_.restarts, figures_.boxes);
+    EXPECT_GE(figures_.events, kEvents / 2) << "the time ran out early";
+}
+
+}  // namespace
+}  // namespace rel
