@@ -60,7 +60,8 @@ std::optional<Focus> ReliabilityTest::ShownFocus(std::string* seen) const {
     return focus;
 }
 
-testing::AssertionResult ReliabilityTest::AtRest() const {
+testing::AssertionResult ReliabilityTest::AtRest() {
+    ParkPointer();
     std::string seen, fringe;
     const bool rest = Eventually([&] {
         const int x = ScreenX(0), y = ScreenY(0);

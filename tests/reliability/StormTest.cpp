@@ -157,7 +157,6 @@ TEST_F(StormTest, SurvivesRandomInputAndStaysConsistent) {
         }
         figures_.boxes += DismissMessageBoxes();
         ASSERT_FALSE(MessageBoxUp()) << "a message box stays after burst " << figures_.bursts;
-        ParkPointer();
         const testing::AssertionResult rest = AtRest();
         // The burst's last event may have closed it while we looked.
         if (!rest && Ended(1s)) {
