@@ -60,35 +60,42 @@ std::optional<Focus> ReliabilityTest::ShownFocus(std::string* seen) const {
     return focus;
 }
 
+bool ReliabilityTest::DrawnAtRest(std::string* why) const {
+    const int x = ScreenX(0), y = ScreenY(0);
+    const Grab grab = screen_.Read({x, y, kWindowWidth, kWindowHeight});
+    std::ostringstream wrong;
+    auto picture = [&](int px, int py) {
+        if (Near(grab.At(x + px, y + py), SplashAt(px, py), 6)) return;
+        wrong << "(" << px << "," << py << ") " << grab.At(x + px, y + py) << " ";
+    };
+    // The ring a hovered button grows into.
+    for (const Control* b : kButtons) {
+        const int right = b->left + b->width;
+        for (int py = b->top - 1; py <= b->top + b->height; ++py)
+            for (int px : {b->left - 2, b->left - 1, right, right + 1}) picture(px, py);
+        for (int px = b->left - 2; px <= right + 1; ++px) {
+            picture(px, b->top - 1);
+            picture(px, b->top + b->height);
+        }
+    }
+    std::string focus;
+    const bool oneFocus = ShownFocus(&focus).has_value();
+    const bool active = screen_.HasFocus(window());
+    const std::string fringe = wrong.str();
+    if (why) {
+        std::ostringstream out;
+        if (!fringe.empty()) out << "drawn round the buttons: " << fringe.substr(0, 400) << "; ";
+        if (!active) out << "the window is not active; ";
+        *why = out.str() + focus;
+    }
+    return fringe.empty() && oneFocus && active;
+}
+
 testing::AssertionResult ReliabilityTest::AtRest() {
     ParkPointer();
-    std::string seen, fringe;
-    const bool rest = Eventually([&] {
-        const int x = ScreenX(0), y = ScreenY(0);
-        const Grab grab = screen_.Read({x, y, kWindowWidth, kWindowHeight});
-        std::ostringstream wrong;
-        auto picture = [&](int px, int py) {
-            if (Near(grab.At(x + px, y + py), SplashAt(px, py), 6)) return;
-            wrong << "(" << px << "," << py << ") " << grab.At(x + px, y + py) << " ";
-        };
-        // The ring a hovered button grows into.
-        for (const Control* b : kButtons) {
-            const int right = b->left + b->width;
-            for (int py = b->top - 1; py <= b->top + b->height; ++py)
-                for (int px : {b->left - 2, b->left - 1, right, right + 1}) picture(px, py);
-            for (int px = b->left - 2; px <= right + 1; ++px) {
-                picture(px, b->top - 1);
-                picture(px, b->top + b->height);
-            }
-        }
-        fringe = wrong.str();
-        return fringe.empty() && ShownFocus(&seen) && screen_.HasFocus(window());
-    });
-    if (rest) return testing::AssertionSuccess();
-    auto failure = testing::AssertionFailure();
-    if (!fringe.empty()) failure << "drawn round the buttons: " << fringe.substr(0, 400) << "; ";
-    if (!screen_.HasFocus(window())) failure << "the window is not active; ";
-    return failure << seen;
+    std::string why;
+    if (Eventually([&] { return DrawnAtRest(&why); })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << why;
 }
 
 testing::AssertionResult ReliabilityTest::Answers() {

@@ -18,9 +18,10 @@ protected:
     // The one control drawn with the focus, or nothing when none or several
     // are, or when a button is drawn neither way.
     std::optional<Focus> ShownFocus(std::string* seen = nullptr) const;
-    // With the pointer moved away: every button at its stored bounds with
-    // nothing drawn round it, and exactly one control in the active focus
-    // colours.
+    // Every button at its stored bounds with nothing drawn round it, and
+    // exactly one control in the active focus colours, now; else what is not.
+    bool DrawnAtRest(std::string* why = nullptr) const;
+    // Moves the pointer away and waits for DrawnAtRest.
     testing::AssertionResult AtRest();
     // Tab moves the highlight on to the next tab stop, seen on the screen.
     testing::AssertionResult Answers();

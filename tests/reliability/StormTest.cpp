@@ -177,5 +177,18 @@ TEST_F(StormTest, SurvivesRandomInputAndStaysConsistent) {
     EXPECT_GE(figures_.events, kEvents / 2) << "the time ran out early";
 }
 
+// What the storm ran into, step by step: the pointer leaves a hovered button
+// while a message box blocks the window.
+TEST_F(StormTest, AHoverEndedUnderAMessageBoxEndsOnTheButton) {
+    ASSERT_TRUE(Start());
+    MoveTo(kB1.left + 20, kB1.top + 10);
+    ASSERT_TRUE(Eventually([&] { return !DrawnAtRest(); })) << "the button does not grow under the pointer";
+    Keys({"i"});
+    ASSERT_TRUE(WaitForMessageBox());
+    ParkPointer();
+    EXPECT_EQ(DismissMessageBoxes(), 1);
+    EXPECT_TRUE(AtRest());
+}
+
 }  // namespace
 }  // namespace rel
