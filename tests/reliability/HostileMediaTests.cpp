@@ -172,7 +172,9 @@ TEST_P(HostileMediumTest, EndsOneClearWayAndStaysUsable) {
             ASSERT_EQ(started.size(), 1u) << "nothing started";
             EXPECT_EQ(started[0].program, "viewer");
             EXPECT_EQ(started[0].argv.size(), 2u);
-            if (started[0].argv.size() == 2) EXPECT_EQ(started[0].argv[1], (real / "ReadMe.txt").string());
+            if (started[0].argv.size() == 2) {
+                EXPECT_EQ(started[0].argv[1], (real / "ReadMe.txt").string());
+            }
             break;
         }
         case Outcome::Report:
