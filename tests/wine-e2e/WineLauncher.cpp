@@ -1,0 +1,133 @@
+#include "WineLauncher.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace wine {
+
+namespace {
+
+// Spaces, quotes, shell and cmd.exe punctuation, and characters beyond ASCII
+// that the ANSI code page still holds; none that Windows forbids in names.
+const char* const kMediumName = u8"Velmora 5 — kit 'é' $HOME; `x` & 100% !";
+
+}  // namespace
+
+void WineLauncherTest::SetUp() {
+    ASSERT_TRUE(screen_.connected()) << "no X display";
+    for (const char* setting : {"AUTORUN_WINE_RUN", "AUTORUN_WINE_PREFIX", "AUTORUN_EXE", "AUTORUN_STANDIN_EXE"})
+        ASSERT_FALSE(Setting(setting).empty()) << setting << " is not set: run through run-wine-e2e.sh";
+    ASSERT_FALSE(root_.path().empty());
+    ASSERT_GT(Splash().width, 0) << "cannot decode " << SPLASH_PICTURE;
+
+    medium_ = root_.path() / kMediumName;
+    fs::create_directories(medium_ / "Velmora");
+    CopyProgram(Setting("AUTORUN_EXE"), medium_ / "Autorun.exe");
+    CopyProgram(Setting("AUTORUN_STANDIN_EXE"), Installer());
+    WriteFile(ReadMe(), "Velmora 5\r\n");
+    record_ = root_.path() / "setup.record";
+    ASSERT_FALSE(WindowsPath(medium_).empty()) << "no Windows-1252 form of " << medium_;
+}
+
+testing::AssertionResult WineLauncherTest::Start() {
+    // Nowhere near a button: hovering one would grow it.
+    if (RunToEnd({"xdotool", "mousemove", "2", "2"}) != 0) return testing::AssertionFailure() << "xdotool failed";
+    launcher_ = WineProgram::Start(medium_ / "Autorun.exe", {{"AUTORUN_STANDIN_RECORD", WindowsPath(record_)}},
+                                   root_.path() / "wine.stderr");
+    if (!launcher_.started()) return testing::AssertionFailure() << "cannot start wine-run";
+
+    std::string last = "no window of the launcher's";
+    const bool ready = Eventually(
+        [&] {
+            for (WindowId w : launcher_.Windows(screen_)) {
+                const auto geometry = screen_.Geometry(w);
+                if (!geometry || geometry->width != e2e::kWindowWidth) continue;
+                window_ = w;
+                client_ = *geometry;
+                const Rgb picture = screen_.Pixel(client_.x + 20, client_.y + 20);
+                const Rgb face = FaceOf(kB1);
+                std::ostringstream state;
+                state << "window at " << client_ << ", picture pixel " << picture << ", B1 face " << face;
+                last = state.str();
+                return Near(picture, SplashAt(20, 20), 8) && face == kActiveCaption;
+            }
+            return false;
+        },
+        60s);
+    if (!ready) return testing::AssertionFailure() << "the window was not up and painted: " << last;
+    return testing::AssertionSuccess();
+}
+
+void WineLauncherTest::Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> argv{"xdotool", "key"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    EXPECT_EQ(RunToEnd(argv), 0) << "xdotool key failed";
+}
+
+Rgb WineLauncherTest::FaceOf(const Control& button) const {
+    // Inside the focus rectangle, left of and above the caption.
+    return screen_.Pixel(client_.x + button.left + 6, client_.y + button.top + 6);
+}
+
+testing::AssertionResult WineLauncherTest::ShowsFocusOn(Focus focus) const {
+    const Control* buttons[] = {&kB1, &kB2, &kB3};
+    std::string seen;
+    const bool shown = Eventually(
+        [&] {
+            std::ostringstream state;
+            bool all = true;
+            for (int i = 0; i < 3; ++i) {
+                const Rgb face = FaceOf(*buttons[i]);
+                all = all && face == (int(focus) == i ? kActiveCaption : kButtonFace);
+                state << buttons[i]->name << " face " << face << "; ";
+            }
+            // A focused push button wears the default button's black frame.
+            const Rgb edge = screen_.Pixel(client_.x + kClose.left, client_.y + kClose.top + kClose.height / 2);
+            all = all && edge == (focus == Focus::Close ? kBlack : kHighlight);
+            state << "Button1 left edge " << edge;
+            seen = state.str();
+            return all;
+        },
+        10s);
+    if (shown) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the focus is not shown where expected: " << seen;
+}
+
+std::optional<SetupRecord> WineLauncherTest::WaitForSetup(Clock::duration timeout) const {
+    if (!Eventually([&] { return SetupStarted(); }, timeout)) return std::nullopt;
+    std::ifstream in(record_, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < data.size();) {
+        const std::size_t end = data.find('\0', at);
+        if (end == std::string::npos) break;
+        fields.push_back(data.substr(at, end - at));
+        at = end + 1;
+    }
+    if (fields.size() < 2) return std::nullopt;
+    return SetupRecord{fields[0], fields[1], {fields.begin() + 2, fields.end()}};
+}
+
+std::optional<WindowId> WineLauncherTest::WaitForMessageBox() const {
+    std::optional<WindowId> box;
+    Eventually(
+        [&] {
+            for (WindowId w : launcher_.Windows(screen_))
+                if (w != window_) box = w;
+            return box.has_value();
+        },
+        20s);
+    return box;
+}
+
+bool WineLauncherTest::MessageBoxGone() const {
+    return Eventually(
+        [&] {
+            const std::vector<WindowId> windows = launcher_.Windows(screen_);
+            return windows.size() == 1 && windows.front() == window_;
+        },
+        20s);
+}
+
+}  // namespace wine

@@ -1,0 +1,58 @@
+// The Windows launcher under Wine, started from a medium in a temporary
+// folder (the launcher, Velmora\Setup.exe as a stand-in, ReadMe.txt), and
+// the means to drive it with keys and see what it did.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "LauncherFixture.h"
+#include "WineSupport.h"
+
+namespace wine {
+
+// How the stand-in installer was started, as it wrote it down: Windows paths
+// in the ANSI code page.
+struct SetupRecord {
+    std::string folder, program;
+    std::vector<std::string> arguments;
+};
+
+class WineLauncherTest : public testing::Test {
+protected:
+    void SetUp() override;
+
+    fs::path Installer() const { return medium_ / "Velmora" / "Setup.exe"; }
+    fs::path ReadMe() const { return medium_ / "ReadMe.txt"; }
+
+    // Starts the launcher and waits until its window is up and painted.
+    testing::AssertionResult Start();
+    WindowId window() const { return window_; }
+    const Box& client() const { return client_; }
+
+    // Typed with xdotool into whatever has the focus.
+    void Keys(const std::vector<std::string>& keys);
+    // Waits until the focus highlight is on `focus`.
+    testing::AssertionResult ShowsFocusOn(Focus focus) const;
+
+    std::optional<int> WaitForExit(Clock::duration timeout = 20s) { return launcher_.Wait(timeout); }
+    bool StillRunning() { return !launcher_.Wait(Clock::duration::zero()); }
+    std::optional<SetupRecord> WaitForSetup(Clock::duration timeout = 20s) const;
+    bool SetupStarted() const { return fs::exists(record_); }
+    // Waits for a second window of the launcher's: its message box.
+    std::optional<WindowId> WaitForMessageBox() const;
+    bool MessageBoxGone() const;
+
+    Screen screen_;
+    TempFolder root_;
+    fs::path medium_;
+
+private:
+    Rgb FaceOf(const Control& button) const;
+
+    fs::path record_;
+    WineProgram launcher_;
+    WindowId window_ = 0;
+    Box client_;
+};
+
+}  // namespace wine

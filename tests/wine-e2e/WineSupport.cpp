@@ -1,0 +1,135 @@
+#include "WineSupport.h"
+
+#include <iconv.h>
+#include <signal.h>
+
+#include <cstdlib>
+
+namespace wine {
+
+std::string Setting(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value ? value : "";
+}
+
+namespace {
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) iconv_close(handle_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+    std::optional<std::string> Convert(std::string text) const {
+        std::string result(text.size() * 4, '\0');
+        char* in = text.data();
+        std::size_t inLeft = text.size();
+        char* out = result.data();
+        std::size_t outLeft = result.size();
+        if (iconv(handle_, &in, &inLeft, &out, &outLeft) == std::size_t(-1)) return std::nullopt;
+        result.resize(result.size() - outLeft);
+        return result;
+    }
+
+private:
+    iconv_t handle_;
+};
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::atoi(name.c_str());
+        const auto state = StateOf(pid);
+        if (state && state->parent == parent) children.push_back(pid);
+    }
+    return children;
+}
+
+bool SamePixels(const Grab& a, const Grab& b) {
+    const Box& area = a.area();
+    if (!(area == b.area())) return false;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string WindowsPath(const fs::path& path) {
+    std::string dos = "Z:" + path.string();
+    for (char& c : dos)
+        if (c == '/') c = '\\';
+    const Converter toAnsi("CP1252", "UTF-8");
+    if (!toAnsi.ok()) return "";
+    return toAnsi.Convert(dos).value_or("");
+}
+
+std::unique_ptr<Screen> ScreenOn(const std::string& name) {
+    const std::string saved = Setting("DISPLAY");
+    setenv("DISPLAY", name.c_str(), 1);
+    auto screen = std::make_unique<Screen>();
+    if (saved.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", saved.c_str(), 1);
+    return screen;
+}
+
+WineProgram WineProgram::Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile) {
+    WineProgram program;
+    program.runner_ = Process::Start(
+        {Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"), exe.string()},
+        Environment(changes), stderrFile);
+    return program;
+}
+
+WineProgram::~WineProgram() { KillProgram(); }
+
+WineProgram& WineProgram::operator=(WineProgram&& other) noexcept {
+    if (this != &other) {
+        KillProgram();
+        runner_ = std::move(other.runner_);
+    }
+    return *this;
+}
+
+void WineProgram::KillProgram() {
+    if (!runner_.started() || runner_.Wait(Clock::duration::zero())) return;
+    for (pid_t child : ChildrenOf(runner_.pid())) kill(child, SIGKILL);
+    // wine-run then ends by itself, removing its scratch folder.
+    runner_.Wait(10s);
+}
+
+std::vector<WindowId> WineProgram::Windows(const Screen& screen) const {
+    std::vector<WindowId> windows;
+    if (!runner_.started()) return windows;
+    for (pid_t child : ChildrenOf(runner_.pid())) {
+        const std::vector<WindowId> own = screen.WindowsOf(child);
+        windows.insert(windows.end(), own.begin(), own.end());
+    }
+    return windows;
+}
+
+std::optional<Grab> SettledGrab(const Screen& screen, const Box& box,
+                                const std::function<bool(const Grab&)>& ready, Clock::duration timeout) {
+    std::optional<Grab> last, settled;
+    Eventually(
+        [&] {
+            Grab now = screen.Read(box);
+            if (last && SamePixels(*last, now) && ready(now)) settled = now;
+            last = std::move(now);
+            return settled.has_value();
+        },
+        timeout);
+    return settled;
+}
+
+}  // namespace wine

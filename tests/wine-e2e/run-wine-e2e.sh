@@ -1,0 +1,47 @@
+#!/bin/sh
+# Runs a native test program against Windows programs under Wine:
+#   run-wine-e2e.sh wine-run PREFIX program [argument...]
+# The program gets the display Wine renders to as DISPLAY, and a private
+# Xvfb of the same size for Linux programs as AUTORUN_NATIVE_DISPLAY.
+#
+# Wine's display is the one wine-run gives the runs of the prefix: $DISPLAY
+# if set, else the Xvfb of the prefix's session. The session ends once no run
+# holds the prefix's users lock, so this script holds it, shared like a run,
+# until the program ends: the display stays the same for all its cases.
+set -eu
+
+[ $# -ge 3 ] || { echo "usage: run-wine-e2e.sh wine-run PREFIX program [argument...]" >&2; exit 2; }
+wine_run=$1
+prefix=$2
+shift 2
+
+dir=$(mktemp -d)
+server=""
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP INT TERM
+
+exec 8>>"$prefix.users"
+flock -s 8
+touch "$prefix.users"
+# Makes the prefix on first use and starts the session if none is up.
+"$wine_run" --prefix="$prefix" cmd /c exit 0 8>&- || { echo "Wine does not run" >&2; exit 1; }
+if [ -z "${DISPLAY-}" ]; then
+  read -r number _ <"$prefix.session"
+  DISPLAY=":$number"
+  export DISPLAY
+fi
+
+mkfifo "$dir/number"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/number" 2>"$dir/server.log" 8>&- &
+server=$!
+read -r number <"$dir/number" || { cat "$dir/server.log" >&2; exit 1; }
+AUTORUN_NATIVE_DISPLAY=":$number"
+export AUTORUN_NATIVE_DISPLAY
+
+status=0
+"$@" 8>&- || status=$?
+exit "$status"
