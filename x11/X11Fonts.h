@@ -38,16 +38,20 @@ std::string FamilyFor(const std::string& windowsName);
 
 class FontCache {
 public:
-    FontCache(Display* display, int screen) : display_(display), screen_(screen) {}
+    FontCache(Display* display, int screen);
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
     // Null only when fontconfig finds no font at all.
     const Font* Get(const FontSpec& request);
 
 private:
-    XftFont* Open(const std::string& family, double pixelSize, bool bold) const;
+    XftFont* Open(const std::string& family, double pixelSize, bool bold);
 
     Display* display_;
     int screen_;
     std::vector<std::pair<FontSpec, std::unique_ptr<Font>>> fonts_;
+    std::vector<std::pair<std::pair<std::string, bool>, FcPattern*>> matches_;
 };
 
 }  // namespace plat::x11
