@@ -42,7 +42,9 @@ void X11Platform::Quit(int exitCode) { connection_.Quit(exitCode); }
 
 void X11Platform::MessageBox(const Window* owner, const std::string& caption, const std::string& text) {
     if (!fonts_) return;
-    RunMessageBox(connection_, *fonts_, icon_, dynamic_cast<const X11Window*>(owner), caption, text);
+    const auto* window = dynamic_cast<const X11Window*>(owner);
+    RunMessageBox(connection_, *fonts_, icon_, window, caption, text);
+    if (window) window->ReportPointer();
 }
 
 std::string X11Platform::ProgramPath() { return x11::ProgramPath(); }

@@ -355,3 +355,19 @@ void X11Window::OnFocus(const XFocusChangeEvent& event) {
 }
 
 }  // namespace plat::x11
+
+namespace plat::x11 {
+
+void X11Window::ReportPointer() const {
+    if (!window_) return;
+    ::Window root = None, child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    bool sameScreen = XQueryPointer(display_, window_.get(), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    if (sameScreen && x >= 0 && y >= 0 && x < bounds_.Width() && y < bounds_.Height())
+        events_.MouseMove(x, y);
+    else
+        events_.MouseLeftWindow();
+}
+
+}  // namespace plat::x11

@@ -34,6 +34,10 @@ public:
     void HandleEvent(XEvent& event) override;
     void PaintPending() override;
 
+    // Reports where the pointer is now: crossings that happened while a
+    // modal box held the input were never reported.
+    void ReportPointer() const;
+
     ::Window xid() const { return window_.get(); }
     Pixmap backBuffer() const { return backBuffer_.get(); }
 
