@@ -131,6 +131,8 @@ BENCHMARK(X11Bitmap)->Unit(benchmark::kMillisecond);
 
 // Everything the window description asks for, the picture's decoding included.
 void ReadForm(benchmark::State& state) {
+    // The description names classes and a picture that only registration
+    // provides, and the picture needs a platform for its bitmap.
     ShownForm();
     for (auto _ : state) {
         TForm1 form(nullptr);

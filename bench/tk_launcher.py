@@ -17,20 +17,15 @@ FACE, ACTIVE = "#d4d0c8", "#0a246a"
 HERE = os.path.dirname(os.path.abspath(sys.argv[0]))
 
 
-def start(path, directory):
-    try:
-        subprocess.Popen([path], cwd=directory, start_new_session=True)
-        return True
-    except OSError:
-        return False
-
-
 def install():
     path = os.path.join(HERE, "Velmora", "Setup.exe")
     if not os.path.isfile(path):
         messagebox.showinfo("Autorun", "Missing file: " + path)
-    else:
-        start(path, os.path.dirname(path))
+        return
+    try:
+        subprocess.Popen([path], cwd=os.path.dirname(path), start_new_session=True)
+    except OSError:
+        messagebox.showinfo("Autorun", "Can not open this file:" + path)
 
 
 def information():
