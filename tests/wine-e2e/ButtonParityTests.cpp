@@ -16,6 +16,7 @@ namespace {
 constexpr int kGalleryWidth = 492, kGalleryHeight = 100;
 constexpr int kRing = 6;  // pixels in from each side
 constexpr Rgb kActiveCaption{10, 36, 106};
+constexpr Box kFocusedColours{128, 60, 110, 25};
 
 struct State {
     const char* name;
@@ -26,7 +27,7 @@ void PrintTo(const State& s, std::ostream* out) { *out << s.name; }
 const State kStates[] = {
     {"Normal", {8, 20, 110, 25}},          {"Active", {128, 20, 110, 25}},
     {"Pressed", {248, 20, 110, 25}},       {"Disabled", {368, 20, 110, 25}},
-    {"ActivePressed", {8, 60, 110, 25}},   {"FocusedColours", {128, 60, 110, 25}},
+    {"ActivePressed", {8, 60, 110, 25}},   {"FocusedColours", kFocusedColours},
     {"InactiveColours", {248, 60, 110, 25}}, {"Enlarged", {366, 59, 114, 27}},
 };
 
@@ -39,8 +40,7 @@ struct Shot {
 
 // Painted: the button in the focused colours shows them.
 bool Painted(const Grab& g) {
-    const Box& focused = kStates[5].button;
-    return g.At(g.area().x + focused.x + 6, g.area().y + focused.y + 6) == kActiveCaption;
+    return g.At(g.area().x + kFocusedColours.x + 6, g.area().y + kFocusedColours.y + 6) == kActiveCaption;
 }
 
 template <class Windows>

@@ -113,17 +113,19 @@ protected:
         EXPECT_EQ(screen_.LegacyTitle(*box), "Autorun");
         EXPECT_TRUE(StillRunning());
         EXPECT_FALSE(SetupStarted());
+        ASSERT_TRUE(HasKeyboardFocus(*box)) << "the message box does not take the keys";
         // Enter presses its OK button.
         Keys({"Return"});
         EXPECT_TRUE(MessageBoxGone());
         EXPECT_TRUE(StillRunning());
+        ASSERT_TRUE(HasKeyboardFocus(window())) << "the keys no longer reach the window";
     }
 };
 
 TEST_F(MissingFileTest, AMissingSetupIsReportedAndTheWindowStays) {
     fs::remove(Installer());
     ASSERT_TRUE(Start());
-    ExpectMessageBox({"Return"});
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({"Return"}));
     EXPECT_TRUE(ShowsFocusOn(Focus::B1));
     Keys({"Escape"});
     EXPECT_EQ(WaitForExit(), 0);
@@ -134,8 +136,8 @@ TEST_F(MissingFileTest, AMissingSetupIsReportedAndTheWindowStays) {
 TEST_F(MissingFileTest, AltNAndNReachInformatii) {
     fs::remove(ReadMe());
     ASSERT_TRUE(Start());
-    ExpectMessageBox({"alt+n"});
-    ExpectMessageBox({"n"});
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({"alt+n"}));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({"n"}));
     Keys({"Escape"});
     EXPECT_EQ(WaitForExit(), 0);
 }

@@ -48,9 +48,11 @@ testing::AssertionResult WineLauncherTest::Start() {
                 const Rgb picture = screen_.Pixel(client_.x + 20, client_.y + 20);
                 const Rgb face = FaceOf(kB1);
                 std::ostringstream state;
-                state << "window at " << client_ << ", picture pixel " << picture << ", B1 face " << face;
+                const bool focused = screen_.HasFocus(w);
+                state << "window at " << client_ << ", picture pixel " << picture << ", B1 face " << face
+                      << (focused ? "" : ", no keyboard focus");
                 last = state.str();
-                return Near(picture, SplashAt(20, 20), 8) && face == kActiveCaption;
+                return Near(picture, SplashAt(20, 20), 8) && face == kActiveCaption && focused;
             }
             return false;
         },
@@ -128,6 +130,10 @@ bool WineLauncherTest::MessageBoxGone() const {
             return windows.size() == 1 && windows.front() == window_;
         },
         20s);
+}
+
+bool WineLauncherTest::HasKeyboardFocus(WindowId window) const {
+    return Eventually([&] { return screen_.HasFocus(window); }, 20s);
 }
 
 }  // namespace wine

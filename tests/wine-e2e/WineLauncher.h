@@ -24,7 +24,8 @@ protected:
     fs::path Installer() const { return medium_ / "Velmora" / "Setup.exe"; }
     fs::path ReadMe() const { return medium_ / "ReadMe.txt"; }
 
-    // Starts the launcher and waits until its window is up and painted.
+    // Starts the launcher and waits until its window is up, painted and has
+    // the keyboard focus.
     testing::AssertionResult Start();
     WindowId window() const { return window_; }
     const Box& client() const { return client_; }
@@ -41,6 +42,9 @@ protected:
     // Waits for a second window of the launcher's: its message box.
     std::optional<WindowId> WaitForMessageBox() const;
     bool MessageBoxGone() const;
+    // Waits until the X keyboard focus is in `window`. Wine moves it a moment
+    // after a window comes or goes; keys typed before then may be lost.
+    bool HasKeyboardFocus(WindowId window) const;
 
     Screen screen_;
     TempFolder root_;

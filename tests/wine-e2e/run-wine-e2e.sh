@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs a native test program against Windows programs under Wine:
 #   run-wine-e2e.sh wine-run PREFIX program [argument...]
-# The program gets the display Wine renders to as DISPLAY, and a private
-# Xvfb of the same size for Linux programs as AUTORUN_NATIVE_DISPLAY.
+# The program gets the display Wine renders to as DISPLAY, a private Xvfb of
+# the same size for Linux programs as AUTORUN_NATIVE_DISPLAY, and wine-run and
+# the prefix as AUTORUN_WINE_RUN and AUTORUN_WINE_PREFIX.
 #
 # Wine's display is the one wine-run gives the runs of the prefix: $DISPLAY
 # if set, else the Xvfb of the prefix's session. The session ends once no run
@@ -14,6 +15,9 @@ set -eu
 wine_run=$1
 prefix=$2
 shift 2
+AUTORUN_WINE_RUN=$wine_run
+AUTORUN_WINE_PREFIX=$prefix
+export AUTORUN_WINE_RUN AUTORUN_WINE_PREFIX
 
 dir=$(mktemp -d)
 server=""
