@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/Xrender.h>
 #include <unistd.h>
 
 #include <vector>
@@ -68,6 +69,13 @@ bool Connection::Open(std::string& error) {
     XSetErrorHandler(OnXError);
 
     Display* d = display_.get();
+    // Xft hooks its clean-up into XCloseDisplay before it first asks for
+    // RENDER, so RENDER's own hook would run first and Xft's would then
+    // revive RENDER's record of a display that is going away, to be
+    // mistaken for the next display opened at the same address. Meeting
+    // RENDER first puts its clean-up last.
+    int renderEvents = 0, renderErrors = 0;
+    XRenderQueryExtension(d, &renderEvents, &renderErrors);
     screen_ = DefaultScreen(d);
     root_ = RootWindow(d, screen_);
     visual_ = DefaultVisual(d, screen_);
