@@ -45,14 +45,13 @@ Rect Shrunk(Rect r, unsigned sides) {
     return r;
 }
 
-// Utf-8 character length from its lead byte.
-std::size_t CharLength(const std::string& s, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(s[at]);
-    std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(n, s.size() - at);
-}
-
 }  // namespace
+
+std::size_t Utf8CharLength(const std::string& text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return std::min(n, text.size() - at);
+}
 
 MnemonicText ParseMnemonic(const std::string& text) {
     MnemonicText out;
@@ -64,7 +63,7 @@ MnemonicText ParseMnemonic(const std::string& text) {
         if (++i == text.size()) break;  // a trailing "&" shows nothing
         if (text[i] != '&' && out.underlineAt == std::string::npos) {
             out.underlineAt = out.shown.size();
-            out.underlineLength = CharLength(text, i);
+            out.underlineLength = Utf8CharLength(text, i);
         }
         out.shown += text[i];
     }

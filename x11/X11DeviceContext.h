@@ -21,6 +21,9 @@ struct MnemonicText {
 };
 MnemonicText ParseMnemonic(const std::string& text);
 
+// The bytes of the UTF-8 character that starts at `at`.
+std::size_t Utf8CharLength(const std::string& text, std::size_t at);
+
 class X11DeviceContext final : public DeviceContext {
 public:
     X11DeviceContext(const Connection& connection, Drawable target);

@@ -1,6 +1,7 @@
 #include "X11MessageBox.h"
 
 #include "X11Connection.h"
+#include "X11DeviceContext.h"
 #include "X11Fonts.h"
 #include "X11Window.h"
 
@@ -28,12 +29,6 @@ std::string Literal(const std::string& text) {
         if (c == '&') out += '&';
     }
     return out;
-}
-
-std::size_t CharLength(const std::string& s, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(s[at]);
-    std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(n, s.size() - at);
 }
 
 class MessageBoxContent final : public WindowEvents {
@@ -153,7 +148,7 @@ std::vector<std::string> WrapText(const std::string& text, int maxWidth,
                 line.clear();
                 // A word wider than a line goes out in pieces that fit.
                 for (std::size_t at = 0; at < word.size();) {
-                    const std::size_t n = CharLength(word, at);
+                    const std::size_t n = Utf8CharLength(word, at);
                     if (!line.empty() && widthOf(line + word.substr(at, n)) > maxWidth) {
                         lines.push_back(line);
                         line.clear();

@@ -173,7 +173,7 @@ TEST_F(MessageBoxTest, OwnerRepaintsButGetsNoInputAndThenTheFocusBack) {
     desktop_.RootPosition(owner.xid(), ownerX, ownerY);
     const Sighting seen = ShowBox("Missing file: /cdrom/Velmora/Setup.exe", [&](Desktop& d, Sighting& s) {
         Xdotool({"mousemove", std::to_string(ownerX + 10), std::to_string(ownerY + 10), "click", "1"});
-        // Uncover part of the owner: only its own loop can put the picture back.
+        // Uncover a corner of the owner: only its own loop can put the picture back.
         const ::Window cover = d.MakeWindow(ownerX, ownerY, 40, 40);
         XDestroyWindow(d.display(), cover);
         XSync(d.display(), False);

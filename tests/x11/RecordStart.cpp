@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
     field("blocked-signals=" + std::to_string(blocked));
 
     // Whole or nothing: the test waits for the final name to appear.
-    const std::string partial = std::string(target) + ".part";
-    FILE* f = std::fopen(partial.c_str(), "wb");
+    const std::string unfinished = std::string(target) + ".tmp";
+    FILE* f = std::fopen(unfinished.c_str(), "wb");
     if (!f) return 3;
     std::fwrite(out.data(), 1, out.size(), f);
     std::fclose(f);
-    return std::rename(partial.c_str(), target) == 0 ? 0 : 4;
+    return std::rename(unfinished.c_str(), target) == 0 ? 0 : 4;
 }

@@ -155,7 +155,7 @@ TEST_F(PaintingTest, ExposeCopiesThePictureWithoutPainting) {
     XSync(desktop_.display(), False);
     EXPECT_EQ(RunUntilClosed(w), 7);
     EXPECT_EQ(w.events->paints.size(), 1u);
-    EXPECT_EQ(OnScreen(10, 10), colour) << "the uncovered part shows the picture again";
+    EXPECT_EQ(OnScreen(10, 10), colour) << "the uncovered corner shows the picture again";
 }
 
 TEST_F(X11Test, NoEventReachesAHiddenWindow) {
