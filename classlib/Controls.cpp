@@ -164,12 +164,8 @@ bool TControl::SetProperty(const std::string& name, const TValue& value, std::st
         return true;
     }
     if (name == "Align") {
-        if (value.IsIdent() && (value.text == "alClient" || value.text == "alNone")) {
-            align_ = value.text == "alClient" ? TAlign::alClient : TAlign::alNone;
-            return true;
-        }
-        error = "alClient or alNone was expected";
-        return false;
+        static const char* const aligns[] = {"alNone", "alClient"};
+        return ExpectEnum(value, aligns, align_, error);
     }
     if (name == "Font.Name") {
         if (!ExpectString(value, text, error)) return false;
@@ -183,16 +179,9 @@ bool TControl::SetProperty(const std::string& name, const TValue& value, std::st
     }
     if (name == "Font.Color") {
         TColor color = 0;
-        if (value.IsInteger()) {
-            font_.SetColor(static_cast<TColor>(value.integer));
-            return true;
-        }
-        if (value.IsIdent() && IdentToColor(value.text, color)) {
-            font_.SetColor(color);
-            return true;
-        }
-        error = "a colour was expected";
-        return false;
+        if (!ExpectColor(value, color, error)) return false;
+        font_.SetColor(color);
+        return true;
     }
     if (name == "Font.Style") {
         if (!value.IsSet()) {
@@ -211,12 +200,11 @@ bool TControl::SetProperty(const std::string& name, const TValue& value, std::st
         return true;
     }
     if (name == "Font.Charset") {
-        if (value.IsIdent() && (value.text == "ANSI_CHARSET" || value.text == "DEFAULT_CHARSET")) {
-            font_.SetCharset(value.text == "ANSI_CHARSET" ? ANSI_CHARSET : DEFAULT_CHARSET);
-            return true;
-        }
-        error = "ANSI_CHARSET or DEFAULT_CHARSET was expected";
-        return false;
+        static const char* const charsets[] = {"ANSI_CHARSET", "DEFAULT_CHARSET"};
+        TFontCharset charset = DEFAULT_CHARSET;
+        if (!ExpectEnum(value, charsets, charset, error)) return false;
+        font_.SetCharset(charset);
+        return true;
     }
     if (name == "OnClick") {
         if (!value.IsIdent() || !Owner() || !(OnClick = Owner()->FindMethod(value.text))) {

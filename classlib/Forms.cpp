@@ -101,12 +101,8 @@ bool TCustomForm::SetProperty(const std::string& name, const TValue& value, std:
         return true;
     }
     if (name == "BorderStyle") {
-        if (value.IsIdent() && (value.text == "bsNone" || value.text == "bsSingle")) {
-            borderStyle_ = value.text == "bsNone" ? TFormBorderStyle::bsNone : TFormBorderStyle::bsSingle;
-            return true;
-        }
-        error = "bsNone or bsSingle was expected";
-        return false;
+        static const char* const styles[] = {"bsNone", "bsSingle"};
+        return ExpectEnum(value, styles, borderStyle_, error);
     }
     if (name == "BorderIcons") {
         // Without a frame there are no window buttons to choose.
@@ -115,22 +111,10 @@ bool TCustomForm::SetProperty(const std::string& name, const TValue& value, std:
         return false;
     }
     if (name == "Position") {
-        if (value.IsIdent() && (value.text == "poScreenCenter" || value.text == "poDesigned")) {
-            position_ = value.text == "poScreenCenter" ? TPosition::poScreenCenter : TPosition::poDesigned;
-            return true;
-        }
-        error = "poScreenCenter or poDesigned was expected";
-        return false;
+        static const char* const positions[] = {"poDesigned", "poScreenCenter"};
+        return ExpectEnum(value, positions, position_, error);
     }
-    if (name == "Color") {
-        if (value.IsIdent() && IdentToColor(value.text, color_)) return true;
-        if (value.IsInteger()) {
-            color_ = static_cast<TColor>(value.integer);
-            return true;
-        }
-        error = "a colour was expected";
-        return false;
-    }
+    if (name == "Color") return ExpectColor(value, color_, error);
     if (name == "OnShow") {
         if (value.IsIdent() && (OnShow = FindMethod(value.text))) return true;
         error = "no event handler " + value.text;

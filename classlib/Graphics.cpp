@@ -40,6 +40,16 @@ bool IdentToColor(const std::string& ident, TColor& color) {
     return false;
 }
 
+bool ExpectColor(const TValue& value, TColor& color, std::string& error) {
+    if (value.IsInteger()) {
+        color = static_cast<TColor>(value.integer);
+        return true;
+    }
+    if (value.IsIdent() && IdentToColor(value.text, color)) return true;
+    error = "a colour was expected";
+    return false;
+}
+
 int MulDiv(int a, int b, int c) {
     long long product = static_cast<long long>(a) * b;
     bool negative = (product < 0) != (c < 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Platform.h"
+#include "Streaming.h"
 
 namespace vcl {
 
@@ -32,6 +33,8 @@ plat::ColorRef ColorToRGB(TColor color);
 
 // Looks a colour up by its identifier ("clBtnFace"); false if unknown.
 bool IdentToColor(const std::string& ident, TColor& color);
+// A colour in a window description: an identifier or a number.
+bool ExpectColor(const TValue& value, TColor& color, std::string& error);
 
 constexpr int ScreenPixelsPerInch = 96;
 

@@ -11,6 +11,7 @@
 //   end
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,20 @@ bool ParseDescription(const std::string& text, TDescribedObject& root, std::stri
 bool ExpectInteger(const TValue& value, int& out, std::string& error);
 bool ExpectString(const TValue& value, std::string& out, std::string& error);
 bool ExpectBoolean(const TValue& value, bool& out, std::string& error);
+
+// An enumeration value, named by one of `names`: its enumerators in order.
+template <class Enum, std::size_t N>
+bool ExpectEnum(const TValue& value, const char* const (&names)[N], Enum& out, std::string& error) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (value.IsIdent() && value.text == names[i]) {
+            out = static_cast<Enum>(i);
+            return true;
+        }
+    }
+    error = "one of";
+    for (const char* name : names) error += std::string(" ") + name;
+    error += " was expected";
+    return false;
+}
 
 }  // namespace vcl

@@ -161,12 +161,8 @@ bool TColorBtn::SetProperty(const std::string& name, const TValue& value, std::s
     int number = 0;
     if (name == "Color") {
         TColor color = 0;
-        if (value.IsIdent() && IdentToColor(value.text, color)) {
-            SetColor(color);
-            return true;
-        }
-        if (!ExpectInteger(value, number, error)) return false;
-        SetColor(static_cast<TColor>(number));
+        if (!ExpectColor(value, color, error)) return false;
+        SetColor(color);
         return true;
     }
     if (name == "Margin" || name == "Spacing") {
@@ -176,14 +172,10 @@ bool TColorBtn::SetProperty(const std::string& name, const TValue& value, std::s
     }
     if (name == "Style") {
         static const char* const styles[] = {"bsAutoDetect", "bsWin31", "bsNew"};
-        for (int i = 0; i < 3; ++i) {
-            if (value.IsIdent() && value.text == styles[i]) {
-                SetStyle(static_cast<TButtonStyle>(i));
-                return true;
-            }
-        }
-        error = "bsAutoDetect, bsWin31 or bsNew was expected";
-        return false;
+        TButtonStyle style = bsNew;
+        if (!ExpectEnum(value, styles, style, error)) return false;
+        SetStyle(style);
+        return true;
     }
     return TButton::SetProperty(name, value, error);
 }

@@ -21,7 +21,7 @@ public:
             "  Color = clBtnFace\n"
             "end\n",
             error);
-        TColorBtn* normal = Add(0, 0, "Normal");
+        Add(0, 0, "Normal");
         TColorBtn* active = Add(1, 0, "Active");
         active->Perform(vcl::CM_FOCUSCHANGED, 0, reinterpret_cast<std::intptr_t>(active));
         TColorBtn* pressed = Add(2, 0, "Pressed");

@@ -1,6 +1,8 @@
 // Reading window descriptions.
 #include <gtest/gtest.h>
 
+#include "FakePlatform.h"
+#include "Forms.h"
 #include "Streaming.h"
 
 namespace {
@@ -54,6 +56,37 @@ TEST(Description, SyntaxErrorsNameTheLine) {
         vcl::TDescribedObject root;
         std::string error;
         EXPECT_FALSE(vcl::ParseDescription(c.text, root, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A description that parses but does not fit the classes it names.
+TEST(Description, MisfitsAreReportedWithLineObjectAndProperty) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"object F: TForm\n  Shape = 3\nend", "line 2: F.Shape: unknown property Shape"},
+        {"object F: TForm\n  BorderStyle = bsSizeable\nend",
+         "line 2: F.BorderStyle: one of bsNone bsSingle was expected"},
+        {"object F: TForm\n  Color = 'red'\nend", "line 2: F.Color: a colour was expected"},
+        {"object F: TForm\n  object B: TNoSuchButton\n  end\nend", "line 2: unknown class TNoSuchButton"},
+        {"object F: TForm\n  object B: TButton\n    Caption = 7\n  end\nend", "line 3: B.Caption: a string was expected"},
+        {"object F: TForm\n  object B: TButton\n    OnClick = Nowhere\n  end\nend",
+         "line 3: B.OnClick: no event handler Nowhere"},
+        {"object F: TForm\n  object B: TButton\n    Font.Style = [fsItalic]\n  end\nend",
+         "line 3: B.Font.Style: unsupported font style fsItalic"},
+    };
+    ASSERT_TRUE(vcl::Application->Initialize(std::make_unique<fake::FakePlatform>()));
+    vcl::RegisterClass<vcl::TButton>("TButton");
+    for (const Case& c : cases) {
+        vcl::TForm form(nullptr);
+        std::string error;
+        EXPECT_FALSE(form.ReadDescription(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
 }
