@@ -1,5 +1,6 @@
 #include "Fixture.h"
 
+#include <fstream>
 #include <sstream>
 
 namespace rel {
@@ -108,7 +109,29 @@ testing::AssertionResult ReliabilityTest::Answers() {
     return ShowsFocusOn(next);
 }
 
+void ReliabilityTest::Settle() const {
+    auto ticks = [this] {
+        std::ifstream in("/proc/" + std::to_string(pid()) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        // After the command name: state, then eleven fields, then user and system time.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        std::string field;
+        long long user = 0, system = 0;
+        for (int i = 0; i < 12; ++i) rest >> field;
+        rest >> user >> system;
+        return user + system;
+    };
+    long long last = ticks();
+    Eventually([&] {
+        std::this_thread::sleep_for(100ms);
+        const long long now = ticks();
+        return std::exchange(last, now) == now;
+    });
+}
+
 int ReliabilityTest::DismissMessageBoxes() {
+    Settle();
     int boxes = 0;
     for (int tries = 0; tries < 10 && MessageBoxUp(); ++tries) {
         // The box takes the focus as it comes up; Return before that would
@@ -120,6 +143,7 @@ int ReliabilityTest::DismissMessageBoxes() {
         });
         input_.Tap("Return");
         if (Eventually([&] { return !MessageBoxUp(); }, 2s)) ++boxes;
+        Settle();
     }
     return boxes;
 }

@@ -25,6 +25,9 @@ protected:
     testing::AssertionResult AtRest();
     // Tab moves the highlight on to the next tab stop, seen on the screen.
     testing::AssertionResult Answers();
+    // Waits until the launcher has used no processor time for a while: it
+    // has then handled every event sent so far.
+    void Settle() const;
     // Dismisses the launcher's message boxes with Return; how many there were.
     int DismissMessageBoxes();
     bool MessageBoxUp() const { return screen_.WindowsOf(pid()).size() > 1; }

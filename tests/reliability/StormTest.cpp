@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 #include <set>
+#include <sstream>
 
 namespace rel {
 namespace {
@@ -27,14 +28,18 @@ enum class Kind {
 // most bursts run their full length.
 struct Weighted {
     Kind kind;
+    const char* name;
     double weight;
 };
 constexpr Weighted kMix[] = {
-    {Kind::Move, 30},   {Kind::Press, 8},  {Kind::Release, 8}, {Kind::Click, 10}, {Kind::DoubleClick, 4},
-    {Kind::RightClick, 1}, {Kind::Tab, 6}, {Kind::ShiftTab, 4}, {Kind::Left, 2},  {Kind::Right, 2},
-    {Kind::Up, 2},      {Kind::Down, 2},   {Kind::Return, 2},  {Kind::Space, 3},  {Kind::I, 1.5},
-    {Kind::N, 2},       {Kind::X, 1},      {Kind::AltI, 1},    {Kind::AltN, 1},   {Kind::AltX, 1},
-    {Kind::E, 0.25},    {Kind::AltE, 0.25}, {Kind::Escape, 0.25},
+    {Kind::Move, "move", 30},      {Kind::Press, "press", 8},       {Kind::Release, "release", 8},
+    {Kind::Click, "click", 10},    {Kind::DoubleClick, "double-click", 4}, {Kind::RightClick, "right-click", 1},
+    {Kind::Tab, "Tab", 6},         {Kind::ShiftTab, "Shift+Tab", 4}, {Kind::Left, "Left", 2},
+    {Kind::Right, "Right", 2},     {Kind::Up, "Up", 2},             {Kind::Down, "Down", 2},
+    {Kind::Return, "Return", 2},   {Kind::Space, "space", 3},       {Kind::I, "i", 1.5},
+    {Kind::N, "n", 2},             {Kind::X, "x", 1},               {Kind::AltI, "Alt+i", 1},
+    {Kind::AltN, "Alt+n", 1},      {Kind::AltX, "Alt+x", 1},        {Kind::E, "e", 0.25},
+    {Kind::AltE, "Alt+e", 0.25},   {Kind::Escape, "Escape", 0.25},
 };
 
 struct Figures {
@@ -82,7 +87,9 @@ protected:
         }
     }
 
-    void Send(Kind kind) {
+    void Send(const Weighted& event) {
+        burst_ << event.name << " ";
+        const Kind kind = event.kind;
         auto key = [&](const char* keysym, std::vector<std::string> modifiers = {}) {
             input_.Tap(keysym, modifiers);
         };
@@ -90,6 +97,7 @@ protected:
             case Kind::Move: {
                 const auto [x, y] = RandomPoint();
                 input_.MoveTo(x, y);
+                burst_ << "(" << x - ScreenX(0) << "," << y - ScreenY(0) << ") ";
                 break;
             }
             case Kind::Press: PressButton(1); break;
@@ -127,6 +135,8 @@ protected:
         return code.has_value();
     }
 
+    // The events of the current burst, window pixels for the moves.
+    std::ostringstream burst_;
     std::mt19937 rng_{kSeed};
     std::set<int> held_;
     Figures figures_;
@@ -142,9 +152,10 @@ TEST_F(StormTest, SurvivesRandomInputAndStaysConsistent) {
     const auto end = Clock::now() + kTimeBudget;
     while (figures_.events < kEvents && Clock::now() < end) {
         ++figures_.bursts;
+        burst_.str("");
         bool ended = false;
         for (int i = 0; i < kBurst && !ended; ++i) {
-            Send(kMix[pick(rng_)].kind);
+            Send(kMix[pick(rng_)]);
             ++figures_.events;
             std::this_thread::sleep_for(2ms);
             ended = Ended(0s);
@@ -156,7 +167,8 @@ TEST_F(StormTest, SurvivesRandomInputAndStaysConsistent) {
             continue;
         }
         figures_.boxes += DismissMessageBoxes();
-        ASSERT_FALSE(MessageBoxUp()) << "a message box stays after burst " << figures_.bursts;
+        ASSERT_FALSE(MessageBoxUp()) << "a message box stays after burst " << figures_.bursts << ": "
+                                     << burst_.str();
         const testing::AssertionResult rest = AtRest();
         // The burst's last event may have closed it while we looked.
         if (!rest && Ended(1s)) {
@@ -164,8 +176,10 @@ TEST_F(StormTest, SurvivesRandomInputAndStaysConsistent) {
             ASSERT_TRUE(Start()) << "restart " << figures_.restarts;
             continue;
         }
-        ASSERT_TRUE(rest) << "after burst " << figures_.bursts << ", " << figures_.events << " events";
-        ASSERT_TRUE(Answers()) << "after burst " << figures_.bursts << ", " << figures_.events << " events";
+        ASSERT_TRUE(rest) << "after burst " << figures_.bursts << ", " << figures_.events
+                          << " events: " << burst_.str();
+        ASSERT_TRUE(Answers()) << "after burst " << figures_.bursts << ", " << figures_.events
+                               << " events: " << burst_.str();
     }
     RecordProperty("seed", int(kSeed));
     RecordProperty("events", figures_.events);
@@ -177,13 +191,14 @@ TEST_F(StormTest, SurvivesRandomInputAndStaysConsistent) {
     EXPECT_GE(figures_.events, kEvents / 2) << "the time ran out early";
 }
 
-// What the storm ran into, step by step: the pointer leaves a hovered button
-// while a message box blocks the window.
-TEST_F(StormTest, AHoverEndedUnderAMessageBoxEndsOnTheButton) {
+// What the storm ran into, step by step: a click brings up a message box,
+// and the pointer leaves the clicked button while the box blocks the window.
+TEST_F(StormTest, AHoverLeftUnderAMessageBoxEndsOnceTheBoxIsGone) {
     ASSERT_TRUE(Start());
     MoveTo(kB1.left + 20, kB1.top + 10);
     ASSERT_TRUE(Eventually([&] { return !DrawnAtRest(); })) << "the button does not grow under the pointer";
-    Keys({"i"});
+    input_.Button(1, true);
+    input_.Button(1, false);
     ASSERT_TRUE(WaitForMessageBox());
     ParkPointer();
     EXPECT_EQ(DismissMessageBoxes(), 1);
