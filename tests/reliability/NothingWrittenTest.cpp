@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -186,8 +187,12 @@ TEST_F(NothingWrittenTest, ASessionCreatesOrChangesNoFile) {
     if (!lockedHome.effective()) std::printf("note: the home folder could not be made read-only here\n");
     // A desktop session has a runtime folder; without one GLib makes
     // ~/.cache to stand in for it.
+    // LeakSanitizer cannot work under ptrace: in the sanitizer build it
+    // would end the launcher with a failure of its own.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
     ASSERT_TRUE(Start({{"HOME", home_.string()},
                        {"XDG_RUNTIME_DIR", runtime_.string()},
+                       {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"},
                        {"AUTORUN_TRACE_LOG", (trace_ / "log").string()},
                        {"AUTORUN_TRACE_FOLDER", work_.string()}}));
     const std::optional<pid_t> tracer = TracerOf(pid());
