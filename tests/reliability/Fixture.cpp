@@ -1,5 +1,6 @@
 #include "Fixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +29,15 @@ bool operator==(const Look& a, const Look& b) {
 }
 
 }  // namespace
+
+bool OnWine() { return std::getenv("AUTORUN_RELIABILITY_WINDOWS_PROGRAM") != nullptr; }
+
+void ReliabilityTest::SetUp() {
+    LauncherTest::SetUp();
+    if (HasFatalFailure() || !OnWine()) return;
+    CopyProgram(WINE_LAUNCHER, medium() / "Autorun");
+    CopyProgram(std::getenv("AUTORUN_RELIABILITY_WINDOWS_PROGRAM"), medium() / "Autorun.exe");
+}
 
 std::optional<Focus> ReliabilityTest::ShownFocus(std::string* seen) const {
     const int x = ScreenX(0), y = ScreenY(0);

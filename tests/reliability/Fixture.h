@@ -13,8 +13,14 @@ namespace rel {
 
 using namespace e2e;
 
+// True when the tests drive the Windows build under Wine (run-on-wine.sh).
+bool OnWine();
+
 class ReliabilityTest : public LauncherTest {
 protected:
+    // On Wine, the medium's launcher runs the Windows build beside it.
+    void SetUp() override;
+
     // The one control drawn with the focus, or nothing when none or several
     // are, or when a button is drawn neither way.
     std::optional<Focus> ShownFocus(std::string* seen = nullptr) const;

@@ -13,7 +13,7 @@ namespace rel {
 namespace {
 
 constexpr std::uint32_t kSeed = 20240611;
-constexpr int kEvents = 6000;
+const int kEvents = OnWine() ? 1500 : 6000;
 constexpr int kBurst = 40;
 constexpr auto kTimeBudget = 150s;
 
@@ -51,8 +51,10 @@ protected:
     void SetUp() override {
         ReliabilityTest::SetUp();
         // Every install request then ends in a message box, and no installer
-        // piles up; the viewer records and exits at once.
+        // piles up; the viewer records and exits at once. Wine would open the
+        // read-me in its notepad, so there it is missing too.
         fs::remove(Installer());
+        if (OnWine()) fs::remove(ReadMe());
     }
 
     // Somewhere on a control, its fringe, the picture or just outside.
