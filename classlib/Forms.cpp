@@ -274,8 +274,9 @@ void TCustomForm::MouseUp(plat::MouseButton button, int x, int y) {
     if (target && target->Enabled())
         target->Perform(WM_LBUTTONUP, 0, MakePoint(x - target->Left(), y - target->Top()));
     // A press dragged out of the window is released out there, and no
-    // crossing report follows.
-    if (!capture_) HoverTo(ControlAt(x, y));
+    // crossing report follows. (A release inside may have clicked and run a
+    // message box meanwhile: the pointer is no longer where it was.)
+    if (!capture_ && !ClientRect().Contains(x, y)) HoverTo(nullptr);
 }
 
 void TCustomForm::MouseLeftWindow() {

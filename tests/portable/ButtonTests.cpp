@@ -323,6 +323,14 @@ TEST_F(Clicks, ReleaseOutsideTheWindowEndsTheHover) {
     EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{150, 386, 260, 411}));
 }
 
+TEST_F(Clicks, AHoverEndedUnderAMessageBoxStaysEnded) {
+    platform->duringMessageBox = [&] { events().MouseLeftWindow(); };
+    ClickAt(200, 398);
+    ASSERT_EQ(platform->messages.size(), 1u);
+    EXPECT_FALSE(form->B1->Enlarged());
+    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{150, 386, 260, 411}));
+}
+
 TEST_F(Clicks, OwnerDrawRequestCarriesPressAndFocus) {
     window->dc.calls.clear();
     events().MouseMove(300, 398);

@@ -163,6 +163,7 @@ void FakePlatform::Quit(int code) {
 
 void FakePlatform::MessageBox(const plat::Window* owner, const std::string& caption, const std::string& text) {
     messages.push_back({owner, caption, text});
+    if (duringMessageBox) duringMessageBox();
 }
 
 bool FakePlatform::FileExists(const std::string& path) {

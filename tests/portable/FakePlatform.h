@@ -2,6 +2,7 @@
 // starts and shows, and lets a test drive a window as the platform would.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,6 +102,8 @@ public:
     std::string delimiters = "/";
     std::map<std::string, bool> files;  // path -> is a regular file
     int shellResult = 42;
+    // Runs while a message box is up, as events of its modal loop.
+    std::function<void()> duringMessageBox;
     bool openFails = false;
 
     // What happened.
