@@ -5,10 +5,6 @@
 #include "Fixture.h"
 #include "Mounts.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <climits>
 #include <cstdio>

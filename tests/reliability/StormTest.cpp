@@ -50,6 +50,7 @@ class StormTest : public ReliabilityTest {
 protected:
     void SetUp() override {
         ReliabilityTest::SetUp();
+        if (HasFatalFailure()) return;
         // Every install request then ends in a message box, and no installer
         // piles up; the viewer records and exits at once. Wine would open the
         // read-me in its notepad, so there it is missing too.
