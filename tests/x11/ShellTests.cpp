@@ -196,7 +196,10 @@ TEST_F(ShellOpenTest, StartedProgramsGetFreshSignalsAndLeaveNoZombie) {
     ASSERT_EQ(result, 42);
     const std::vector<std::string> fields = WaitForRecord(record);
     ASSERT_EQ(fields.size(), 7u);
+#ifndef __SANITIZE_ADDRESS__
+    // A sanitized helper's runtime installs signal handlers of its own.
     EXPECT_EQ(fields[5], "changed-signals=0") << "our ignored SIGCHLD and SIGUSR2 stay with us";
+#endif
     EXPECT_EQ(fields[6], "blocked-signals=0");
 
     int zombies = 1;
