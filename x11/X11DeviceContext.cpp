@@ -47,13 +47,45 @@ Rect Shrunk(Rect r, unsigned sides) {
 
 }  // namespace
 
-std::size_t Utf8CharLength(const std::string& text, std::size_t at) {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0.
+std::size_t SequenceAt(const std::string& text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(n, text.size() - at);
+    if (lead < 0x80) return 1;
+    const std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (n == 0 || at + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
+    return n;
 }
 
-MnemonicText ParseMnemonic(const std::string& text) {
+}  // namespace
+
+std::size_t Utf8CharLength(const std::string& text, std::size_t at) {
+    const std::size_t n = SequenceAt(text, at);
+    return n ? n : 1;
+}
+
+std::string ValidUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = SequenceAt(text, i);
+        if (n) {
+            out.append(text, i, n);
+            i += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+MnemonicText ParseMnemonic(const std::string& raw) {
+    const std::string text = ValidUtf8(raw);
     MnemonicText out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '&') {

@@ -1,5 +1,7 @@
 #include "X11Fonts.h"
 
+#include "X11DeviceContext.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
@@ -7,8 +9,9 @@
 
 namespace plat {
 
-int Font::TextWidth(const std::string& text) const {
-    if (text.empty()) return 0;
+int Font::TextWidth(const std::string& raw) const {
+    if (raw.empty()) return 0;
+    const std::string text = x11::ValidUtf8(raw);
     XGlyphInfo extents;
     XftTextExtentsUtf8(display, xft, reinterpret_cast<const FcChar8*>(text.data()),
                        int(text.size()), &extents);

@@ -684,6 +684,10 @@ TEST(Mnemonic, HidesAmpersandsAndMarksTheNextLetter) {
         {"&a&b", "ab", 0, 1},
         {"end&", "end", std::string::npos, 0},
         {"\xC8\x98&\xC8\x99tiri", "\xC8\x98\xC8\x99tiri", 2, 2},
+        // Bytes that are no UTF-8 show as U+FFFD instead of ending the text.
+        {"kit\xFF\xFE/ReadMe.txt", "kit\xEF\xBF\xBD\xEF\xBF\xBD/ReadMe.txt", std::string::npos, 0},
+        {"\xC8&\xC8\x99", "\xEF\xBF\xBD\xC8\x99", 3, 2},
+        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD", std::string::npos, 0},
     };
     for (const Case& c : cases) {
         const x11::MnemonicText m = x11::ParseMnemonic(c.text);
