@@ -307,7 +307,6 @@ bool TWinControl::SetProperty(const std::string& name, const TValue& value, std:
 
 void TGraphicControl::PaintControl(plat::DeviceContext& dc) {
     canvas_.SetHandle(&dc);
-    canvas_.Font.Assign(Font());
     Paint();
     canvas_.SetHandle(nullptr);
 }

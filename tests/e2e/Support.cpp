@@ -112,20 +112,25 @@ std::optional<int> RunToEnd(const std::vector<std::string>& argv) {
     return tool.Wait(10s);
 }
 
+std::vector<std::string> ReadFields(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < data.size();) {
+        const std::size_t end = data.find('\0', at);
+        if (end == std::string::npos) break;
+        fields.push_back(data.substr(at, end - at));
+        at = end + 1;
+    }
+    return fields;
+}
+
 std::vector<Record> ReadRecords(const fs::path& folder) {
     std::vector<Record> records;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         if (entry.path().extension() != ".record") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<std::string> fields;
-        for (std::size_t at = 0; at < data.size();) {
-            const std::size_t end = data.find('\0', at);
-            if (end == std::string::npos) break;
-            fields.push_back(data.substr(at, end - at));
-            at = end + 1;
-        }
+        const std::vector<std::string> fields = ReadFields(entry.path());
         if (fields.size() < 6) continue;
         Record record;
         record.program = fields[0];
@@ -152,15 +157,24 @@ std::optional<ProcessState> StateOf(pid_t pid) {
     return state;
 }
 
-std::vector<pid_t> ZombieChildren(pid_t parent) {
-    std::vector<pid_t> zombies;
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         const pid_t pid = std::atoi(name.c_str());
         const auto state = StateOf(pid);
-        if (state && state->parent == parent && state->state == 'Z') zombies.push_back(pid);
+        if (state && state->parent == parent) children.push_back(pid);
+    }
+    return children;
+}
+
+std::vector<pid_t> ZombieChildren(pid_t parent) {
+    std::vector<pid_t> zombies;
+    for (pid_t child : ChildrenOf(parent)) {
+        const auto state = StateOf(child);
+        if (state && state->state == 'Z') zombies.push_back(child);
     }
     return zombies;
 }

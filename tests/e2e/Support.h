@@ -94,7 +94,11 @@ struct ProcessState {
 };
 std::optional<ProcessState> StateOf(pid_t pid);
 // The children of `parent` that are zombies.
+// The processes whose parent is `parent`, and those of them that are zombies.
+std::vector<pid_t> ChildrenOf(pid_t parent);
 std::vector<pid_t> ZombieChildren(pid_t parent);
+// The NUL-terminated fields of a record file, as the recorder writes them.
+std::vector<std::string> ReadFields(const fs::path& file);
 
 // Decoded JPEG pixels, three bytes a pixel.
 struct Picture {

@@ -98,15 +98,7 @@ testing::AssertionResult WineLauncherTest::ShowsFocusOn(Focus focus) const {
 
 std::optional<SetupRecord> WineLauncherTest::WaitForSetup(Clock::duration timeout) const {
     if (!Eventually([&] { return SetupStarted(); }, timeout)) return std::nullopt;
-    std::ifstream in(record_, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> fields;
-    for (std::size_t at = 0; at < data.size();) {
-        const std::size_t end = data.find('\0', at);
-        if (end == std::string::npos) break;
-        fields.push_back(data.substr(at, end - at));
-        at = end + 1;
-    }
+    const std::vector<std::string> fields = ReadFields(record_);
     if (fields.size() < 2) return std::nullopt;
     return SetupRecord{fields[0], fields[1], {fields.begin() + 2, fields.end()}};
 }

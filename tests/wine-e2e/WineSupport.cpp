@@ -39,18 +39,6 @@ private:
     iconv_t handle_;
 };
 
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-    std::vector<pid_t> children;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = std::atoi(name.c_str());
-        const auto state = StateOf(pid);
-        if (state && state->parent == parent) children.push_back(pid);
-    }
-    return children;
-}
 
 bool SamePixels(const Grab& a, const Grab& b) {
     const Box& area = a.area();
