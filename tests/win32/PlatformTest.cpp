@@ -146,16 +146,12 @@ protected:
 
     // Empty if the stand-in never wrote its record.
     std::vector<std::string> Recorded() const {
-        if (!testsupport::WaitForFile(record_)) return {};
-        testsupport::Handle file(
-            CreateFileA(record_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-        std::string bytes(GetFileSize(file.get(), nullptr), '\0');
-        DWORD read = 0;
-        ReadFile(file.get(), bytes.data(), DWORD(bytes.size()), &read, nullptr);
+        const std::optional<std::string> bytes = testsupport::WaitAndRead(record_);
+        if (!bytes) return {};
         std::vector<std::string> fields;
-        for (std::size_t start = 0; start < read;) {
-            const std::size_t end = bytes.find('\0', start);
-            fields.push_back(bytes.substr(start, end - start));
+        for (std::size_t start = 0; start < bytes->size();) {
+            const std::size_t end = bytes->find('\0', start);
+            fields.push_back(bytes->substr(start, end - start));
             start = end + 1;
         }
         return fields;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -51,14 +52,25 @@ bool PumpUntil(Condition done, DWORD patienceMs = 20000) {
     return true;
 }
 
-// Polls for `path` to appear, within the same generous wait.
-inline bool WaitForFile(const std::string& path, DWORD patienceMs = 20000) {
+// The whole of the file at `path` once it can be read, polling within the
+// same generous wait; nothing if it never could. The writer may still hold
+// its handle for a moment after renaming the file into place, so the file is
+// opened sharing everything.
+inline std::optional<std::string> WaitAndRead(const std::string& path, DWORD patienceMs = 20000) {
     const DWORD start = GetTickCount();
-    while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (GetTickCount() - start > patienceMs) return false;
+    for (;;) {
+        Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+        LARGE_INTEGER size{};
+        if (file.get() != INVALID_HANDLE_VALUE && GetFileSizeEx(file.get(), &size)) {
+            std::string bytes(std::size_t(size.QuadPart), '\0');
+            DWORD read = 0;
+            if (ReadFile(file.get(), bytes.data(), DWORD(bytes.size()), &read, nullptr) && read == bytes.size())
+                return bytes;
+        }
+        if (GetTickCount() - start > patienceMs) return std::nullopt;
         Sleep(50);
     }
-    return true;
 }
 
 // The keys GetKeyState reports as held, for the guard's lifetime.
