@@ -79,6 +79,9 @@ struct EdgeCase {
     Picture expected;  // of Rect{1, 1, 8, 7} and one pixel around it
 };
 
+// Names the case in test listings, instead of a dump of its bytes.
+void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+
 class DrawEdgeTest : public DeviceContextTest, public ::testing::WithParamInterface<EdgeCase> {};
 
 // Top and left lines stop short of the far corner; bottom and right lines run
@@ -124,6 +127,8 @@ struct PenCase {
     int width;
     Picture expected;  // of Rectangle(2, 2, 12, 9) and two pixels around it
 };
+
+void PrintTo(const PenCase& c, std::ostream* out) { *out << "width " << c.width; }
 
 class RectangleTest : public DeviceContextTest, public ::testing::WithParamInterface<PenCase> {};
 

@@ -251,6 +251,9 @@ struct MessageCase {
     LRESULT result;  // of the last message
 };
 
+// Names the case in test listings, instead of a dump of its bytes.
+void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
+
 class WindowMessageTest : public WindowTest, public ::testing::WithParamInterface<MessageCase> {
 protected:
     // Already active: activation messages then only report, they do not move focus.
@@ -309,6 +312,8 @@ struct ShowCase {
     WORD showWindow;
     unsigned expected;  // showstate bits, active left out
 };
+
+void PrintTo(const ShowCase& c, std::ostream* out) { *out << c.name; }
 
 class StartupShowTest : public ::testing::TestWithParam<ShowCase> {};
 
