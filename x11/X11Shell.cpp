@@ -20,6 +20,17 @@ namespace plat::x11 {
 
 namespace {
 
+// ShellExecute's error results that we produce.
+enum : int {
+    kOutOfResources = 0,
+    kFileNotFound = 2,
+    kPathNotFound = 3,
+    kAccessDenied = 5,
+    kOutOfMemory = 8,
+    kNoAssociation = 31,
+    kStarted = 42,
+};
+
 template <typename T>
 struct GObjectDeleter {
     void operator()(T* object) const {
@@ -33,29 +44,21 @@ struct GErrorDeleter {
     void operator()(GError* error) const { g_error_free(error); }
 };
 
-class SpawnActions {
+template <typename T, int (*Init)(T*), int (*Destroy)(T*)>
+class SpawnSetting {
 public:
-    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    posix_spawn_file_actions_t* get() { return &actions_; }
+    SpawnSetting() { Init(&value_); }
+    ~SpawnSetting() { Destroy(&value_); }
+    SpawnSetting(const SpawnSetting&) = delete;
+    SpawnSetting& operator=(const SpawnSetting&) = delete;
+    T* get() { return &value_; }
 
 private:
-    posix_spawn_file_actions_t actions_;
+    T value_;
 };
-
-class SpawnAttributes {
-public:
-    SpawnAttributes() { posix_spawnattr_init(&attributes_); }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-    posix_spawnattr_t* get() { return &attributes_; }
-
-private:
-    posix_spawnattr_t attributes_;
-};
+using SpawnActions = SpawnSetting<posix_spawn_file_actions_t, posix_spawn_file_actions_init,
+                                  posix_spawn_file_actions_destroy>;
+using SpawnAttributes = SpawnSetting<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
 
 int ResultFor(int error) {
     switch (error) {
@@ -67,11 +70,6 @@ int ResultFor(int error) {
         case ENOEXEC: return kNoAssociation;
         default: return kOutOfResources;
     }
-}
-
-bool IsExecutableFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 int StartProgram(const ShellOpenRequest& request) {
@@ -145,7 +143,7 @@ void IgnoreChildExits() {
 
 int ShellOpen(const ShellOpenRequest& request) {
     if (!FileExists(request.file)) return kFileNotFound;
-    return IsExecutableFile(request.file) ? StartProgram(request) : OpenDocument(request);
+    return access(request.file.c_str(), X_OK) == 0 ? StartProgram(request) : OpenDocument(request);
 }
 
 }  // namespace plat::x11

@@ -14,15 +14,4 @@ void IgnoreChildExits();
 // Results as ShellExecute gives them: above 32 is success.
 int ShellOpen(const ShellOpenRequest& request);
 
-// ShellExecute's error results that we produce.
-enum : int {
-    kOutOfResources = 0,
-    kFileNotFound = 2,
-    kPathNotFound = 3,
-    kAccessDenied = 5,
-    kOutOfMemory = 8,
-    kNoAssociation = 31,
-    kStarted = 42,
-};
-
 }  // namespace plat::x11
