@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace plat::x11 {
@@ -44,10 +45,6 @@ Rect Shrunk(Rect r, unsigned sides) {
     if (sides & BF_BOTTOM) --r.bottom;
     return r;
 }
-
-}  // namespace
-
-namespace {
 
 // The length of the well-formed UTF-8 sequence at `at`, or 0.
 std::size_t SequenceAt(const std::string& text, std::size_t at) {
@@ -263,9 +260,9 @@ void X11DeviceContext::DrawText(const std::string& text, const Rect& r, unsigned
                           int(mnemonic.shown.size()));
     }
     if (mnemonic.underlineAt != std::string::npos) {
-        const int before = font_->TextWidth(mnemonic.shown.substr(0, mnemonic.underlineAt));
-        const int letter =
-            font_->TextWidth(mnemonic.shown.substr(mnemonic.underlineAt, mnemonic.underlineLength));
+        const std::string_view shown = mnemonic.shown;
+        const int before = font_->TextWidth(shown.substr(0, mnemonic.underlineAt));
+        const int letter = font_->TextWidth(shown.substr(mnemonic.underlineAt, mnemonic.underlineLength));
         Fill(x + before, baseline + 1, letter, 1, textColor_);
     }
     ApplyClip(clip_);

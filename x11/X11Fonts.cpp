@@ -1,7 +1,5 @@
 #include "X11Fonts.h"
 
-#include "X11DeviceContext.h"
-
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
@@ -9,9 +7,8 @@
 
 namespace plat {
 
-int Font::TextWidth(const std::string& raw) const {
-    if (raw.empty()) return 0;
-    const std::string text = x11::ValidUtf8(raw);
+int Font::TextWidth(std::string_view text) const {
+    if (text.empty()) return 0;
     XGlyphInfo extents;
     XftTextExtentsUtf8(display, xft, reinterpret_cast<const FcChar8*>(text.data()),
                        int(text.size()), &extents);
@@ -22,6 +19,9 @@ int Font::TextWidth(const std::string& raw) const {
 
 namespace plat::x11 {
 
+namespace {
+
+// The installed family that stands in for a Windows family name.
 std::string FamilyFor(const std::string& windowsName) {
     // Metric-compatible stand-ins, so captions take the room they take on Windows.
     static const std::pair<const char*, const char*> kStandIns[] = {
@@ -33,8 +33,6 @@ std::string FamilyFor(const std::string& windowsName) {
         if (strcasecmp(windowsName.c_str(), windows) == 0) return installed;
     return windowsName;
 }
-
-namespace {
 
 // fontconfig's full configuration, fonts.conf with some fifty included
 // files, takes as long to parse as everything else the launcher does before

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,10 +21,10 @@ struct Font {
     Font& operator=(const Font&) = delete;
 
     int Ascent() const { return xft->ascent; }
-    int Descent() const { return xft->descent; }
     int CellHeight() const { return xft->ascent + xft->descent; }
-    // The advance width of UTF-8 `text`.
-    int TextWidth(const std::string& text) const;
+    // The advance width of `text`, which must be well-formed UTF-8 (see
+    // ValidUtf8): Xft stops measuring at the first byte that is not.
+    int TextWidth(std::string_view text) const;
 
     Display* display;
     XftFont* xft;
@@ -32,9 +33,6 @@ struct Font {
 }  // namespace plat
 
 namespace plat::x11 {
-
-// The installed family that stands in for a Windows family name.
-std::string FamilyFor(const std::string& windowsName);
 
 class FontCache {
 public:

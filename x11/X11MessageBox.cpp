@@ -33,12 +33,13 @@ std::string Literal(const std::string& text) {
 
 class MessageBoxContent final : public WindowEvents {
 public:
-    MessageBoxContent(const Font* font, std::vector<std::string> lines, int width, int height)
+    MessageBoxContent(const Font* font, const std::vector<std::string>& lines, int width, int height)
         : font_(font),
-          lines_(std::move(lines)),
           button_{(width - kButtonWidth) / 2, height - kMargin - kButtonHeight,
                   (width - kButtonWidth) / 2 + kButtonWidth, height - kMargin},
-          width_(width) {}
+          width_(width) {
+        for (const std::string& line : lines) lines_.push_back(Literal(line));
+    }
 
     void Attach(Window& window) { window_ = &window; }
     const bool& doneFlag() const { return done_; }
@@ -51,7 +52,7 @@ public:
         const int lineHeight = font_ ? font_->CellHeight() : 0;
         int y = kMargin;
         for (const std::string& line : lines_) {
-            dc.DrawText(Literal(line), {kMargin, y, width_ - kMargin, y + lineHeight}, DT_SINGLELINE);
+            dc.DrawText(line, {kMargin, y, width_ - kMargin, y + lineHeight}, DT_SINGLELINE);
             y += lineHeight;
         }
 
@@ -168,19 +169,19 @@ std::vector<std::string> WrapText(const std::string& text, int maxWidth,
 void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<unsigned long>& icon,
                    const X11Window* owner, const std::string& caption, const std::string& text) {
     const Font* font = fonts.Get({"MS Sans Serif", -11, false});
-    auto widthOf = [font](const std::string& s) { return font ? font->TextWidth(Literal(s)) : 0; };
+    auto widthOf = [font](const std::string& s) { return font ? font->TextWidth(s) : 0; };
     const Rect monitor = connection.PrimaryMonitor();
     const int maxTextWidth = std::max(kButtonWidth, monitor.Width() * 2 / 3 - 2 * kMargin);
-    std::vector<std::string> lines = WrapText(text, maxTextWidth, widthOf);
+    const std::vector<std::string> lines = WrapText(ValidUtf8(text), maxTextWidth, widthOf);
 
     int textWidth = 0;
     for (const std::string& line : lines) textWidth = std::max(textWidth, widthOf(line));
     const int lineHeight = font ? font->CellHeight() : 0;
     const int width = std::max({textWidth + 2 * kMargin, kButtonWidth + 2 * kMargin, kMinimumWidth,
-                                std::min(widthOf(caption) + kTitleAllowance, maxTextWidth)});
+                                std::min(widthOf(ValidUtf8(caption)) + kTitleAllowance, maxTextWidth)});
     const int height = kMargin + int(lines.size()) * lineHeight + kTextToButton + kButtonHeight + kMargin;
 
-    MessageBoxContent content(font, std::move(lines), width, height);
+    MessageBoxContent content(font, lines, width, height);
     WindowParams params;
     params.title = caption;
     params.clientWidth = width;

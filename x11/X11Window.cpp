@@ -354,10 +354,6 @@ void X11Window::OnFocus(const XFocusChangeEvent& event) {
     events_.Activated(false);
 }
 
-}  // namespace plat::x11
-
-namespace plat::x11 {
-
 void X11Window::ReportPointer() const {
     if (!window_) return;
     ::Window root = None, child = None;
