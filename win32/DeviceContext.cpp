@@ -4,7 +4,9 @@
 
 namespace win32 {
 
-DibBitmap::DibBitmap(int width, int height, const std::uint8_t* rgb) : width_(width), height_(height) {
+namespace {
+
+HBITMAP MakeDib(int width, int height, const std::uint8_t* rgb) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -13,8 +15,8 @@ DibBitmap::DibBitmap(int width, int height, const std::uint8_t* rgb) : width_(wi
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap_) return;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return nullptr;
     // DIB rows are padded to whole 32-bit words.
     const int stride = (width * 3 + 3) & ~3;
     auto* out = static_cast<std::uint8_t*>(bits);
@@ -28,7 +30,17 @@ DibBitmap::DibBitmap(int width, int height, const std::uint8_t* rgb) : width_(wi
         }
     }
     GdiFlush();
+    return bitmap;
 }
+
+}  // namespace
+
+DibBitmap::DibBitmap(int width, int height, const std::uint8_t* rgb)
+    : width_(width),
+      height_(height),
+      dc_(CreateCompatibleDC(nullptr)),
+      bitmap_(MakeDib(width, height, rgb)),
+      selection_(dc_.get(), bitmap_.get()) {}
 
 HPEN GdiCache::PenFor(plat::ColorRef color, int width) {
     const auto key = std::make_pair(color, width);
@@ -45,6 +57,11 @@ HBRUSH GdiCache::BrushFor(plat::ColorRef color) {
     return brushes_.back().second.get();
 }
 
+HRGN GdiCache::RegionFor(const plat::Rect& r) {
+    SetRectRgn(clip_.get(), r.left, r.top, r.right, r.bottom);
+    return clip_.get();
+}
+
 void GdiDeviceContext::SetOrigin(int x, int y) {
     SetViewportOrgEx(dc_, x, y, nullptr);
     // Pattern brushes (the dotted focus rectangle) start at the control's
@@ -53,8 +70,7 @@ void GdiDeviceContext::SetOrigin(int x, int y) {
 }
 
 void GdiDeviceContext::SetClip(const plat::Rect& windowRect) {
-    Region region(CreateRectRgn(windowRect.left, windowRect.top, windowRect.right, windowRect.bottom));
-    SelectClipRgn(dc_, region.get());  // the DC keeps a copy
+    SelectClipRgn(dc_, cache_.RegionFor(windowRect));
 }
 
 void GdiDeviceContext::SetPen(plat::ColorRef color, int width) { SelectObject(dc_, cache_.PenFor(color, width)); }
@@ -104,9 +120,7 @@ void GdiDeviceContext::DrawPushButtonFrame(const plat::Rect& r, bool pushed) {
 
 void GdiDeviceContext::DrawBitmap(const plat::Bitmap& bitmap, int x, int y) {
     const auto& dib = static_cast<const DibBitmap&>(bitmap);
-    MemoryDc source(CreateCompatibleDC(dc_));
-    Selection selected(source.get(), dib.Handle());
-    BitBlt(dc_, x, y, dib.Width(), dib.Height(), source.get(), 0, 0, SRCCOPY);
+    BitBlt(dc_, x, y, dib.Width(), dib.Height(), dib.Dc(), 0, 0, SRCCOPY);
 }
 
 }  // namespace win32

@@ -14,30 +14,36 @@ struct Font {
 
 namespace win32 {
 
-// A picture as a device-independent bitmap.
+// A picture as a device-independent bitmap, selected once into a memory
+// DC of its own so that painting it is a single copy.
 class DibBitmap final : public plat::Bitmap {
 public:
     // `rgb`: rows top-down, 3 bytes a pixel.
     DibBitmap(int width, int height, const std::uint8_t* rgb);
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-    HBITMAP Handle() const { return bitmap_.get(); }
+    HDC Dc() const { return dc_.get(); }
 
 private:
     int width_, height_;
+    MemoryDc dc_;
     BitmapHandle bitmap_;
+    Selection selection_;  // last: the bitmap is deselected before it is deleted
 };
 
 // Pens and brushes, made on first use and kept: a window paints with the
-// same few colours again and again.
+// same few colours again and again. One clip region serves every clip, as
+// the DC takes a copy of it.
 class GdiCache {
 public:
     HPEN PenFor(plat::ColorRef color, int width);
     HBRUSH BrushFor(plat::ColorRef color);
+    HRGN RegionFor(const plat::Rect& r);
 
 private:
     std::vector<std::pair<std::pair<plat::ColorRef, int>, Pen>> pens_;
     std::vector<std::pair<plat::ColorRef, Brush>> brushes_;
+    Region clip_{CreateRectRgn(0, 0, 0, 0)};
 };
 
 // Draws on `dc`, whose state the caller saves and restores around it; the
