@@ -1,18 +1,14 @@
 // Files and programs: which paths count as files, and how programs and
 // documents are started, whatever the characters in their paths.
+#include "Support.h"
 #include "TestSupport.h"
 #include "X11Shell.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace x11test {
@@ -20,85 +16,30 @@ namespace {
 
 using namespace plat;
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/x11-shell-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() {
-        const std::string command = "rm -rf -- '" + path_ + "'";
-        [[maybe_unused]] int ignored = std::system(command.c_str());
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-void WriteFile(const std::string& path, const std::string& content, mode_t mode = 0644) {
-    std::ofstream(path, std::ios::binary) << content;
-    chmod(path.c_str(), mode);
-}
-
-void CopyFile(const std::string& from, const std::string& to, mode_t mode) {
-    std::ifstream in(from, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    WriteFile(to, content.str(), mode);
-}
+using e2e::WriteFile;
 
 // The fields the started program wrote down, once it has.
 std::vector<std::string> WaitForRecord(const std::string& path) {
-    for (int i = 0; i < 500; ++i) {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::vector<std::string> fields;
-            std::string field;
-            while (std::getline(in, field, '\0')) fields.push_back(field);
-            return fields;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {};
-}
-
-// Our child processes in the zombie state.
-int Zombies() {
-    int count = 0;
-    DIR* proc = opendir("/proc");
-    while (dirent* entry = readdir(proc)) {
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const std::size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state;
-        int parent;
-        rest >> state >> parent;
-        if (parent == getpid() && state == 'Z') ++count;
-    }
-    closedir(proc);
-    return count;
+    e2e::Eventually([&] { return access(path.c_str(), F_OK) == 0; });
+    return e2e::ReadFields(path);
 }
 
 TEST(FileExists, OnlyRegularFilesFollowingLinks) {
-    TempDir dir;
-    const std::string file = dir.path() + "/ReadMe.txt", folder = dir.path() + "/Velmora";
+    const e2e::TempFolder temp;
+    const std::string dir = temp.path().string();
+    const std::string file = dir + "/ReadMe.txt", folder = dir + "/Velmora";
     WriteFile(file, "hello");
     mkdir(folder.c_str(), 0755);
-    symlink(file.c_str(), (dir.path() + "/to-file").c_str());
-    symlink(folder.c_str(), (dir.path() + "/to-folder").c_str());
-    symlink((dir.path() + "/nowhere").c_str(), (dir.path() + "/dangling").c_str());
+    symlink(file.c_str(), (dir + "/to-file").c_str());
+    symlink(folder.c_str(), (dir + "/to-folder").c_str());
+    symlink((dir + "/nowhere").c_str(), (dir + "/dangling").c_str());
     const std::pair<std::string, bool> cases[] = {
         {file, true},
-        {dir.path() + "/to-file", true},
+        {dir + "/to-file", true},
         {folder, false},
-        {dir.path() + "/to-folder", false},
-        {dir.path() + "/dangling", false},
-        {dir.path() + "/missing.txt", false},
+        {dir + "/to-folder", false},
+        {dir + "/dangling", false},
+        {dir + "/missing.txt", false},
         {"", false},
         {"/dev/null", false},
     };
@@ -137,27 +78,28 @@ protected:
     void SetUp() override {
         X11Test::SetUp();
         if (HasFatalFailure()) return;
-        record = root.path() + "/record";
+        record = root + "/record";
         setenv("X11_TEST_RECORD", record.c_str(), 1);
     }
     void TearDown() override {
         unsetenv("X11_TEST_RECORD");
         // Nothing any shell could have made from those names.
         for (const char* trace : {"pwned-dollar", "pwned-backtick", "pwned-semicolon"}) {
-            EXPECT_NE(access((root.path() + "/" + trace).c_str(), F_OK), 0) << trace;
+            EXPECT_NE(access((root + "/" + trace).c_str(), F_OK), 0) << trace;
             EXPECT_NE(access(trace, F_OK), 0) << trace;
         }
     }
     // A program for the installer's place, in a folder of this name.
     std::string PlaceProgram(const std::string& folderName) {
-        const std::string folder = root.path() + "/" + folderName;
+        const std::string folder = root + "/" + folderName;
         mkdir(folder.c_str(), 0755);
         const std::string program = folder + "/Setup.exe";
-        CopyFile(RECORD_START_PROGRAM, program, 0755);
+        e2e::CopyProgram(RECORD_START_PROGRAM, program);
         return program;
     }
 
-    TempDir root;
+    const e2e::TempFolder temp;
+    const std::string root = temp.path().string();
     std::string record;
 };
 
@@ -189,7 +131,7 @@ TEST_F(ShellOpenTest, StartedProgramsGetFreshSignalsAndLeaveNoZombie) {
     sigaction(SIGUSR2, &ignore, &old);
 
     const std::string program = PlaceProgram("Velmora");
-    ShellOpenRequest request{nullptr, "open", program, "", root.path() + "/Velmora", 1};
+    ShellOpenRequest request{nullptr, "open", program, "", root + "/Velmora", 1};
     const int result = platform().ShellOpen(request);
     sigprocmask(SIG_SETMASK, &saved, nullptr);
     sigaction(SIGUSR2, &old, nullptr);
@@ -202,27 +144,25 @@ TEST_F(ShellOpenTest, StartedProgramsGetFreshSignalsAndLeaveNoZombie) {
 #endif
     EXPECT_EQ(fields[6], "blocked-signals=0");
 
-    int zombies = 1;
-    for (int i = 0; i < 200 && (zombies = Zombies()) > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(zombies, 0);
+    EXPECT_TRUE(e2e::Eventually([] { return e2e::ZombieChildren(getpid()).empty(); }));
 }
 
 TEST_F(ShellOpenTest, ParametersArriveAsOneArgument) {
     const std::string program = PlaceProgram("Velmora");
-    ShellOpenRequest request{nullptr, "open", program, "/S $(touch pwned-dollar) two", root.path(), 1};
+    ShellOpenRequest request{nullptr, "open", program, "/S $(touch pwned-dollar) two", root, 1};
     ASSERT_EQ(platform().ShellOpen(request), 42);
     const std::vector<std::string> fields = WaitForRecord(record);
     ASSERT_EQ(fields.size(), 8u);
-    EXPECT_EQ(fields[0], root.path());
+    EXPECT_EQ(fields[0], root);
     EXPECT_EQ(fields[1], "2");
     EXPECT_EQ(fields[3], "/S $(touch pwned-dollar) two");
 }
 
 TEST_F(ShellOpenTest, FailuresReportShellExecuteErrors) {
-    const std::string script = root.path() + "/Setup.exe";
+    const std::string script = root + "/Setup.exe";
     // Executable but no program: a shell would run it, we must not.
-    WriteFile(script, "touch pwned-semicolon\n", 0755);
+    WriteFile(script, "touch pwned-semicolon\n");
+    chmod(script.c_str(), 0755);
     const std::string program = PlaceProgram("Velmora");
     struct Case {
         const char* what;
@@ -230,17 +170,17 @@ TEST_F(ShellOpenTest, FailuresReportShellExecuteErrors) {
         int result;
     };
     const Case cases[] = {
-        {"missing file", root.path() + "/nothing.exe", root.path(), 2},
-        {"folder", root.path() + "/Velmora", root.path(), 2},
-        {"text marked executable", script, root.path(), 31},
-        {"missing working folder", program, root.path() + "/gone", 2},
+        {"missing file", root + "/nothing.exe", root, 2},
+        {"folder", root + "/Velmora", root, 2},
+        {"text marked executable", script, root, 31},
+        {"missing working folder", program, root + "/gone", 2},
     };
     for (const Case& c : cases) {
         ShellOpenRequest request{nullptr, "open", c.file, "", c.directory, 1};
         EXPECT_EQ(platform().ShellOpen(request), c.result) << c.what;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_NE(access((root.path() + "/pwned-semicolon").c_str(), F_OK), 0);
+    EXPECT_NE(access((root + "/pwned-semicolon").c_str(), F_OK), 0);
 }
 
 // GIO reads the desktop's associations once per process, so each of these
@@ -253,10 +193,10 @@ protected:
         const pid_t child = fork();
         if (child == 0) {
             close(pipe[0]);
-            setenv("XDG_DATA_HOME", (root.path() + "/data").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (root.path() + "/config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
             setenv("XDG_DATA_DIRS", dataDirs.c_str(), 1);
-            ShellOpenRequest request{nullptr, "open", document, "", root.path(), 1};
+            ShellOpenRequest request{nullptr, "open", document, "", root, 1};
             const int result = x11::ShellOpen(request);
             [[maybe_unused]] auto written = write(pipe[1], &result, sizeof result);
             _exit(0);
@@ -268,20 +208,20 @@ protected:
         return result;
     }
     void RegisterViewer() {
-        mkdir((root.path() + "/data").c_str(), 0755);
-        mkdir((root.path() + "/data/applications").c_str(), 0755);
-        mkdir((root.path() + "/config").c_str(), 0755);
-        WriteFile(root.path() + "/data/applications/velmora-test-viewer.desktop",
+        mkdir((root + "/data").c_str(), 0755);
+        mkdir((root + "/data/applications").c_str(), 0755);
+        mkdir((root + "/config").c_str(), 0755);
+        WriteFile(root + "/data/applications/velmora-test-viewer.desktop",
                   "[Desktop Entry]\nType=Application\nName=Test viewer\nExec=" +
                       std::string(RECORD_START_PROGRAM) + " %f\nMimeType=text/plain;\n");
-        WriteFile(root.path() + "/config/mimeapps.list",
+        WriteFile(root + "/config/mimeapps.list",
                   "[Default Applications]\ntext/plain=velmora-test-viewer.desktop\n");
     }
 };
 
 TEST_F(DocumentTest, OpensWithTheRegisteredApplicationAndThePathAsItsArgument) {
     RegisterViewer();
-    const std::string folder = root.path() + "/$(touch pwned-dollar) `touch pwned-backtick`; x";
+    const std::string folder = root + "/$(touch pwned-dollar) `touch pwned-backtick`; x";
     mkdir(folder.c_str(), 0755);
     const std::string document = folder + "/Read Me \"now\".txt";
     WriteFile(document, "Velmora 5\n");
@@ -294,13 +234,11 @@ TEST_F(DocumentTest, OpensWithTheRegisteredApplicationAndThePathAsItsArgument) {
 }
 
 TEST_F(DocumentTest, WithoutAnApplicationForItReportsNoAssociation) {
-    mkdir((root.path() + "/data").c_str(), 0755);
-    mkdir((root.path() + "/config").c_str(), 0755);
-    const std::string document = root.path() + "/ReadMe.velmora";
+    mkdir((root + "/data").c_str(), 0755);
+    mkdir((root + "/config").c_str(), 0755);
+    const std::string document = root + "/ReadMe.velmora";
     WriteFile(document, std::string("\x01\x02\x03\x04\xFF\xFE", 6));
-    const int result = OpenInChild(document, root.path() + "/no-such-folder");
-    EXPECT_GE(result, 0);
-    EXPECT_LE(result, 32);
+    EXPECT_EQ(OpenInChild(document, root + "/no-such-folder"), 31);
 }
 
 }  // namespace
