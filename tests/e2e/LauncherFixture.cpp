@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -11,6 +12,51 @@ namespace e2e {
 bool WithWindowManager() {
     const char* wm = std::getenv("AUTORUN_E2E_WM");
     return wm && *wm;
+}
+
+testing::AssertionResult OneLine(const std::string& text) {
+    if (text.empty() || text.back() != '\n' || std::count(text.begin(), text.end(), '\n') != 1)
+        return testing::AssertionFailure() << "not one line: \"" << text << "\"";
+    return testing::AssertionSuccess();
+}
+
+void TypeKeys(const std::vector<std::string>& keys) {
+    std::vector<std::string> argv{"xdotool", "key"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    EXPECT_EQ(RunToEnd(argv), 0) << "xdotool key failed";
+}
+
+Rgb ButtonFace(const Screen& screen, const Box& client, const Control& button) {
+    // Six pixels in and down: inside the focus rectangle, left of and above
+    // the bold caption, both at rest and while the button is grown.
+    return screen.Pixel(client.x + button.left + 6, client.y + button.top + 6);
+}
+
+testing::AssertionResult FocusShown(const Screen& screen, const Box& client, Focus focus, bool active,
+                                    Clock::duration timeout) {
+    const Control* buttons[] = {&kB1, &kB2, &kB3};
+    const Rgb highlight = active ? kActiveCaption : kInactiveCaption;
+    std::string seen;
+    const bool shown = Eventually(
+        [&] {
+            std::ostringstream state;
+            bool all = true;
+            for (int i = 0; i < 3; ++i) {
+                const Rgb face = ButtonFace(screen, client, *buttons[i]);
+                const Rgb wanted = int(focus) == i ? highlight : kButtonFace;
+                all = all && face == wanted;
+                state << buttons[i]->name << " face " << face << "; ";
+            }
+            // A focused close button wears the default button's black frame.
+            const Rgb edge = screen.Pixel(client.x + kClose.left, client.y + kClose.top + kClose.height / 2);
+            all = all && edge == (focus == Focus::Close ? kBlack : kHighlight);
+            state << "Button1 left edge " << edge;
+            seen = state.str();
+            return all;
+        },
+        timeout);
+    if (shown) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the focus is not shown where expected: " << seen;
 }
 
 const Picture& Splash() {
@@ -129,12 +175,6 @@ testing::AssertionResult LauncherTest::Start(const EnvironmentChanges& extra) {
     return testing::AssertionSuccess();
 }
 
-void LauncherTest::Keys(const std::vector<std::string>& keys) {
-    std::vector<std::string> argv{"xdotool", "key"};
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    EXPECT_EQ(RunToEnd(argv), 0) << "xdotool key failed";
-}
-
 void LauncherTest::MoveTo(int x, int y) {
     EXPECT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(ScreenX(x)), std::to_string(ScreenY(y))}), 0);
 }
@@ -151,36 +191,6 @@ void LauncherTest::Click(const Control& control) {
 }
 
 void LauncherTest::ParkPointer() { EXPECT_EQ(RunToEnd({"xdotool", "mousemove", "2", "2"}), 0); }
-
-Rgb LauncherTest::FaceOf(const Control& button) const {
-    // Six pixels in and down: inside the focus rectangle, left of and above
-    // the bold caption, both at rest and while the button is grown.
-    return screen_.Pixel(ScreenX(button.left + 6), ScreenY(button.top + 6));
-}
-
-testing::AssertionResult LauncherTest::ShowsFocusOn(Focus focus, bool active) const {
-    const Control* buttons[] = {&kB1, &kB2, &kB3};
-    const Rgb highlight = active ? kActiveCaption : kInactiveCaption;
-    std::string seen;
-    const bool shown = Eventually([&] {
-        std::ostringstream state;
-        bool all = true;
-        for (int i = 0; i < 3; ++i) {
-            const Rgb face = FaceOf(*buttons[i]);
-            const Rgb wanted = int(focus) == i ? highlight : kButtonFace;
-            all = all && face == wanted;
-            state << buttons[i]->name << " face " << face << "; ";
-        }
-        // A focused close button wears the default button's black frame.
-        const Rgb edge = screen_.Pixel(ScreenX(kClose.left), ScreenY(kClose.top + kClose.height / 2));
-        all = all && edge == (focus == Focus::Close ? kBlack : kHighlight);
-        state << "Button1 left edge " << edge;
-        seen = state.str();
-        return all;
-    });
-    if (shown) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the focus is not shown where expected: " << seen;
-}
 
 std::optional<int> LauncherTest::WaitForExit(Clock::duration timeout) { return launcher_.Wait(timeout); }
 

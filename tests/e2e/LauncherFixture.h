@@ -37,8 +37,22 @@ constexpr Rgb kBlack{0, 0, 0};
 
 enum class Focus { B1, B2, B3, Close };
 
+// Typed with xdotool into whatever has the focus.
+void TypeKeys(const std::vector<std::string>& keys);
+// The colour of a button's face, away from its caption, in the launcher's
+// window whose inside is at `client`.
+Rgb ButtonFace(const Screen& screen, const Box& client, const Control& button);
+// Waits until the focus highlight is on `focus`, in the window's active or
+// inactive colours.
+testing::AssertionResult FocusShown(const Screen& screen, const Box& client, Focus focus, bool active,
+                                    Clock::duration timeout);
+
 // True when the suite runs with a window manager (run-e2e.sh --wm).
 bool WithWindowManager();
+
+// Text that is one line ended by its newline, as the launcher's last words
+// on stderr must be.
+testing::AssertionResult OneLine(const std::string& text);
 
 // The decoded resources/Splash.jpg, decoded once.
 const Picture& Splash();
@@ -67,8 +81,7 @@ protected:
     int ScreenX(int x) const { return client_.x + x; }
     int ScreenY(int y) const { return client_.y + y; }
 
-    // Typed with xdotool into whatever has the focus.
-    void Keys(const std::vector<std::string>& keys);
+    void Keys(const std::vector<std::string>& keys) { TypeKeys(keys); }
     void MoveTo(int x, int y);  // window pixels
     void Click(int x, int y);   // window pixels
     void Click(const Control& control);
@@ -76,11 +89,10 @@ protected:
     // Puts the pointer where no control is, outside the window.
     void ParkPointer();
 
-    // The colour of a button's face, away from its caption.
-    Rgb FaceOf(const Control& button) const;
-    // Waits until the focus highlight is on `focus`, in the window's active
-    // or inactive colours.
-    testing::AssertionResult ShowsFocusOn(Focus focus, bool active = true) const;
+    Rgb FaceOf(const Control& button) const { return ButtonFace(screen_, client_, button); }
+    testing::AssertionResult ShowsFocusOn(Focus focus, bool active = true) const {
+        return FocusShown(screen_, client_, focus, active, 5s);
+    }
 
     std::optional<int> WaitForExit(Clock::duration timeout = 5s);
     // Waits for at least `count` records and gives all there are.

@@ -2,10 +2,6 @@
 // waiting on them, and the installer outliving the launcher.
 #include "LauncherFixture.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-
 namespace e2e {
 namespace {
 
@@ -78,11 +74,9 @@ TEST_P(NoDisplayTest, SaysWhyInOneLineAndFails) {
     ASSERT_TRUE(launcher.started());
     EXPECT_EQ(launcher.Wait(10s), 1);
 
-    std::ifstream in(errors, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ReadText(errors);
     EXPECT_GT(text.size(), 1u) << "nothing said";
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-    EXPECT_TRUE(!text.empty() && text.back() == '\n') << text;
+    EXPECT_TRUE(OneLine(text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,

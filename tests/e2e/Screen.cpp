@@ -100,9 +100,9 @@ void CollectWindows(Display* d, WindowId window, pid_t pid, std::vector<WindowId
 
 }  // namespace
 
-Screen::Screen() {
+Screen::Screen(const std::string& display) {
     XSetErrorHandler(IgnoreErrors);
-    display_ = XOpenDisplay(nullptr);
+    display_ = XOpenDisplay(display.empty() ? nullptr : display.c_str());
 }
 
 Screen::~Screen() {

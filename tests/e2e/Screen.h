@@ -49,8 +49,8 @@ private:
 
 class Screen {
 public:
-    // Connects to $DISPLAY.
-    Screen();
+    // Connects to `display`, or to $DISPLAY when empty.
+    explicit Screen(const std::string& display = {});
     ~Screen();
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;

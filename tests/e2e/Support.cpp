@@ -113,8 +113,7 @@ std::optional<int> RunToEnd(const std::vector<std::string>& argv) {
 }
 
 std::vector<std::string> ReadFields(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string data = ReadText(file);
     std::vector<std::string> fields;
     for (std::size_t at = 0; at < data.size();) {
         const std::size_t end = data.find('\0', at);
@@ -154,6 +153,12 @@ std::optional<ProcessState> StateOf(pid_t pid) {
     std::istringstream rest(line.substr(close + 1));
     ProcessState state;
     rest >> state.state >> state.parent;
+    // Nine fields on from the parent come user and system time.
+    std::string skipped;
+    for (int i = 0; i < 9; ++i) rest >> skipped;
+    long long user = 0, system = 0;
+    rest >> user >> system;
+    state.cpuTicks = user + system;
     return state;
 }
 
@@ -226,6 +231,11 @@ std::optional<Picture> LoadJpeg(const fs::path& file) {
 void WriteFile(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);
     out << text;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void CopyProgram(const fs::path& from, const fs::path& to) {

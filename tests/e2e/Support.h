@@ -87,13 +87,13 @@ struct Record {
 // The finished records in `folder`, in no particular order.
 std::vector<Record> ReadRecords(const fs::path& folder);
 
-// The state letter of /proc/<pid>/stat, and its parent, or nothing once gone.
+// What /proc/<pid>/stat tells of a process, or nothing once it is gone.
 struct ProcessState {
     char state = '?';
     pid_t parent = 0;
+    long long cpuTicks = 0;  // user and system time together
 };
 std::optional<ProcessState> StateOf(pid_t pid);
-// The children of `parent` that are zombies.
 // The processes whose parent is `parent`, and those of them that are zombies.
 std::vector<pid_t> ChildrenOf(pid_t parent);
 std::vector<pid_t> ZombieChildren(pid_t parent);
@@ -108,6 +108,8 @@ struct Picture {
 std::optional<Picture> LoadJpeg(const fs::path& file);
 
 void WriteFile(const fs::path& file, const std::string& text);
+// All of a file's bytes; empty if it cannot be read.
+std::string ReadText(const fs::path& file);
 // A copy that keeps the source's execute permission.
 void CopyProgram(const fs::path& from, const fs::path& to);
 

@@ -12,24 +12,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 extern char** environ;
 
 namespace rel {
 namespace {
-
-std::string TextOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-testing::AssertionResult OneLine(const std::string& text) {
-    if (text.empty() || text.back() != '\n' || std::count(text.begin(), text.end(), '\n') != 1)
-        return testing::AssertionFailure() << "not one line: \"" << text << "\"";
-    return testing::AssertionSuccess();
-}
 
 // A failure code of the program's own: not 0, and no signal, so no core dump.
 testing::AssertionResult OwnFailure(const std::optional<int>& code) {
@@ -77,14 +64,7 @@ private:
 
 // Looks at another display than ours through a connection that is closed
 // again on return, so ending that display cannot take the test with it.
-std::size_t WindowCount(const std::string& display, pid_t pid) {
-    const char* ours = std::getenv("DISPLAY");
-    const std::string saved = ours ? ours : "";
-    setenv("DISPLAY", display.c_str(), 1);
-    std::size_t count = Screen().WindowsOf(pid).size();
-    setenv("DISPLAY", saved.c_str(), 1);
-    return count;
-}
+std::size_t WindowCount(const std::string& display, pid_t pid) { return Screen(display).WindowsOf(pid).size(); }
 
 struct Ending {
     const char* name;
@@ -125,7 +105,7 @@ TEST_P(ServerEndTest, EndsTheLauncherAtOnceWithOneLine) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - ended).count();
     std::printf("%s: the launcher ended %.0f ms after the server\n", GetParam().name, ms);
     EXPECT_TRUE(OwnFailure(code));
-    EXPECT_TRUE(OneLine(TextOf(errors)));
+    EXPECT_TRUE(OneLine(ReadText(errors)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerEndTest,
@@ -135,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerEndTest,
 
 class ConnectionTest : public ReliabilityTest {
 protected:
-    std::string Errors() const { return TextOf(root_.path() / "launcher.stderr"); }
+    std::string Errors() const { return ReadText(root_.path() / "launcher.stderr"); }
 };
 
 TEST_F(ConnectionTest, CutByTheServerEndsTheLauncherWithOneLine) {

@@ -1,8 +1,8 @@
 #include "Fixture.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace rel {
 
@@ -121,16 +121,8 @@ testing::AssertionResult ReliabilityTest::Answers() {
 
 void ReliabilityTest::Settle() const {
     auto ticks = [this] {
-        std::ifstream in("/proc/" + std::to_string(pid()) + "/stat");
-        std::string line;
-        std::getline(in, line);
-        // After the command name: state, then eleven fields, then user and system time.
-        std::istringstream rest(line.substr(line.rfind(')') + 1));
-        std::string field;
-        long long user = 0, system = 0;
-        for (int i = 0; i < 12; ++i) rest >> field;
-        rest >> user >> system;
-        return user + system;
+        const auto state = StateOf(pid());
+        return state ? state->cpuTicks : -1;
     };
     long long last = ticks();
     Eventually([&] {

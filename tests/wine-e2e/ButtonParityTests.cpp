@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "LauncherFixture.h"
 #include "WineSupport.h"
 
 namespace wine {
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kGalleryWidth = 492, kGalleryHeight = 100;
 constexpr int kRing = 6;  // pixels in from each side
-constexpr Rgb kActiveCaption{10, 36, 106};
 constexpr Box kFocusedColours{128, 60, 110, 25};
 
 struct State {
@@ -84,11 +84,11 @@ const Shots& TakeShots() {
         }
         TempFolder logs;
         {
-            const auto screen = ScreenOn(nativeDisplay);
+            const Screen screen(nativeDisplay);
             Process gallery = Process::Start({NATIVE_GALLERY}, Environment({{"DISPLAY", nativeDisplay}}),
                                              logs.path() / "native.stderr");
-            taken.native = TakeShot(*screen, [&] { return screen->WindowsOf(gallery.pid()); });
-            taken.nativeScreen = {screen->width(), screen->height()};
+            taken.native = TakeShot(screen, [&] { return screen.WindowsOf(gallery.pid()); });
+            taken.nativeScreen = {screen.width(), screen.height()};
         }
         {
             const Screen screen;

@@ -1,7 +1,5 @@
 #include "WineLauncher.h"
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace wine {
@@ -46,7 +44,7 @@ testing::AssertionResult WineLauncherTest::Start() {
                 window_ = w;
                 client_ = *geometry;
                 const Rgb picture = screen_.Pixel(client_.x + 20, client_.y + 20);
-                const Rgb face = FaceOf(kB1);
+                const Rgb face = ButtonFace(screen_, client_, kB1);
                 std::ostringstream state;
                 const bool focused = screen_.HasFocus(w);
                 state << "window at " << client_ << ", picture pixel " << picture << ", B1 face " << face
@@ -59,41 +57,6 @@ testing::AssertionResult WineLauncherTest::Start() {
         60s);
     if (!ready) return testing::AssertionFailure() << "the window was not up and painted: " << last;
     return testing::AssertionSuccess();
-}
-
-void WineLauncherTest::Keys(const std::vector<std::string>& keys) {
-    std::vector<std::string> argv{"xdotool", "key"};
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    EXPECT_EQ(RunToEnd(argv), 0) << "xdotool key failed";
-}
-
-Rgb WineLauncherTest::FaceOf(const Control& button) const {
-    // Inside the focus rectangle, left of and above the caption.
-    return screen_.Pixel(client_.x + button.left + 6, client_.y + button.top + 6);
-}
-
-testing::AssertionResult WineLauncherTest::ShowsFocusOn(Focus focus) const {
-    const Control* buttons[] = {&kB1, &kB2, &kB3};
-    std::string seen;
-    const bool shown = Eventually(
-        [&] {
-            std::ostringstream state;
-            bool all = true;
-            for (int i = 0; i < 3; ++i) {
-                const Rgb face = FaceOf(*buttons[i]);
-                all = all && face == (int(focus) == i ? kActiveCaption : kButtonFace);
-                state << buttons[i]->name << " face " << face << "; ";
-            }
-            // A focused push button wears the default button's black frame.
-            const Rgb edge = screen_.Pixel(client_.x + kClose.left, client_.y + kClose.top + kClose.height / 2);
-            all = all && edge == (focus == Focus::Close ? kBlack : kHighlight);
-            state << "Button1 left edge " << edge;
-            seen = state.str();
-            return all;
-        },
-        10s);
-    if (shown) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the focus is not shown where expected: " << seen;
 }
 
 std::optional<SetupRecord> WineLauncherTest::WaitForSetup(Clock::duration timeout) const {

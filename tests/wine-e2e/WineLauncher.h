@@ -30,10 +30,10 @@ protected:
     WindowId window() const { return window_; }
     const Box& client() const { return client_; }
 
-    // Typed with xdotool into whatever has the focus.
-    void Keys(const std::vector<std::string>& keys);
-    // Waits until the focus highlight is on `focus`.
-    testing::AssertionResult ShowsFocusOn(Focus focus) const;
+    void Keys(const std::vector<std::string>& keys) { TypeKeys(keys); }
+    testing::AssertionResult ShowsFocusOn(Focus focus) const {
+        return FocusShown(screen_, client_, focus, true, 10s);
+    }
 
     std::optional<int> WaitForExit(Clock::duration timeout = 20s) { return launcher_.Wait(timeout); }
     bool StillRunning() { return !launcher_.Wait(Clock::duration::zero()); }
@@ -51,8 +51,6 @@ protected:
     fs::path medium_;
 
 private:
-    Rgb FaceOf(const Control& button) const;
-
     fs::path record_;
     WineProgram launcher_;
     WindowId window_ = 0;

@@ -39,7 +39,6 @@ private:
     iconv_t handle_;
 };
 
-
 bool SamePixels(const Grab& a, const Grab& b) {
     const Box& area = a.area();
     if (!(area == b.area())) return false;
@@ -58,17 +57,6 @@ std::string WindowsPath(const fs::path& path) {
     const Converter toAnsi("CP1252", "UTF-8");
     if (!toAnsi.ok()) return "";
     return toAnsi.Convert(dos).value_or("");
-}
-
-std::unique_ptr<Screen> ScreenOn(const std::string& name) {
-    const std::string saved = Setting("DISPLAY");
-    setenv("DISPLAY", name.c_str(), 1);
-    auto screen = std::make_unique<Screen>();
-    if (saved.empty())
-        unsetenv("DISPLAY");
-    else
-        setenv("DISPLAY", saved.c_str(), 1);
-    return screen;
 }
 
 WineProgram WineProgram::Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +21,6 @@ std::string Setting(const char* variable);
 // prefix's ANSI code page (Windows-1252), as the launcher's ANSI calls give
 // it; empty if a character has no place in that code page.
 std::string WindowsPath(const fs::path& path);
-
-// A connection to the X display `name`, whatever $DISPLAY says.
-std::unique_ptr<Screen> ScreenOn(const std::string& name);
 
 // A Windows program started with wine-run on the Wine prefix the settings
 // name. Wine runs it in a child process of wine-run; that is the process
