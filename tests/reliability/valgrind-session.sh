@@ -88,7 +88,12 @@ within 300 opened || fail "the read-me was not opened"
 
 xdotool key i
 within 300 two_windows || fail "no missing-file message"
-sleep 0.5
+# Return before the box has the focus would reach the launcher's window.
+box_focused() {
+  focus=$(xdotool getwindowfocus 2>/dev/null) && [ "$focus" != "$window" ] &&
+    xdotool search --onlyvisible --pid "$launcher" 2>/dev/null | grep -qx "$focus"
+}
+within 300 box_focused || fail "the message has no focus"
 xdotool key Return
 within 300 one_window || fail "the message stayed"
 xdotool mousemove 2 2
