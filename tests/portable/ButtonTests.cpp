@@ -1,6 +1,8 @@
 // The colour button's drawing and the focus-highlighting button's states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "B_Focus.h"
 #include "ColorBtn.h"
 #include "FakePlatform.h"
@@ -53,6 +55,16 @@ const char* const kRaisedEdges[] = {
     "Rectangle (3,3,108,23) pen clBtnFace/2 brush clBtnFace",
 };
 
+// The raised edges moved in by the outline of the focused button.
+const char* const kOutlinedEdges[] = {
+    "Rectangle (0,0,110,25) pen clWindowFrame/1 brush clear",
+    "DrawEdge (1,1,109,24) edge 1 sides 12",
+    "DrawEdge (1,1,108,23) edge 4 sides 3",
+    "DrawEdge (2,2,108,23) edge 4 sides 12",
+    "Rectangle (3,3,107,22) pen clBtnFace/2 brush clBtnFace",
+    "Rectangle (4,4,107,22) pen clBtnFace/2 brush clBtnFace",
+};
+
 TEST_F(ColorBtnDrawing, NormalButtonIsTheWorkedExample) {
     Calls expected(std::begin(kRaisedEdges), std::end(kRaisedEdges));
     expected.push_back(Text("(1,1,108,23)"));
@@ -61,29 +73,15 @@ TEST_F(ColorBtnDrawing, NormalButtonIsTheWorkedExample) {
 
 TEST_F(ColorBtnDrawing, ActiveButtonHasOutlineAndFocusFrame) {
     MakeActive();
-    Calls expected = {
-        "Rectangle (0,0,110,25) pen clWindowFrame/1 brush clear",
-        "DrawEdge (1,1,109,24) edge 1 sides 12",
-        "DrawEdge (1,1,108,23) edge 4 sides 3",
-        "DrawEdge (2,2,108,23) edge 4 sides 12",
-        "Rectangle (3,3,107,22) pen clBtnFace/2 brush clBtnFace",
-        "Rectangle (4,4,107,22) pen clBtnFace/2 brush clBtnFace",
-        Text("(1,1,109,24)"),
-        "DrawFocusRect (4,4,106,21) text clWindowText bk clBtnFace opaque",
-    };
+    Calls expected(std::begin(kOutlinedEdges), std::end(kOutlinedEdges));
+    expected.push_back(Text("(1,1,109,24)"));
+    expected.push_back("DrawFocusRect (4,4,106,21) text clWindowText bk clBtnFace opaque");
     EXPECT_EQ(Draw(vcl::ODS_FOCUS), expected);
 }
 
 TEST_F(ColorBtnDrawing, FocusedButNotActiveHasOutlineOnly) {
-    Calls expected = {
-        "Rectangle (0,0,110,25) pen clWindowFrame/1 brush clear",
-        "DrawEdge (1,1,109,24) edge 1 sides 12",
-        "DrawEdge (1,1,108,23) edge 4 sides 3",
-        "DrawEdge (2,2,108,23) edge 4 sides 12",
-        "Rectangle (3,3,107,22) pen clBtnFace/2 brush clBtnFace",
-        "Rectangle (4,4,107,22) pen clBtnFace/2 brush clBtnFace",
-        Text("(2,2,107,22)"),
-    };
+    Calls expected(std::begin(kOutlinedEdges), std::end(kOutlinedEdges));
+    expected.push_back(Text("(2,2,107,22)"));
     EXPECT_EQ(Draw(vcl::ODS_FOCUS), expected);
 }
 
@@ -160,26 +158,32 @@ const Look kFocusedInactive{vcl::clInactiveCaption, vcl::clInactiveCaptionText, 
 ::testing::AssertionResult Looks(const TB* button, const Look& look) {
     if (button->Color() == look.face && button->Font().Color() == look.text && button->Font().Bold() == look.bold)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << button->Name() << " face " << std::hex << button->Color() << " text "
-                                         << button->Font().Color() << " bold " << button->Font().Bold();
+    // Built apart: AssertionResult starts a new stream at each <<, losing the hex.
+    ::testing::Message why;
+    why << button->Name() << " face " << std::hex << button->Color() << " text " << button->Font().Color() << " bold "
+        << button->Font().Bold();
+    return ::testing::AssertionFailure() << why;
+}
+
+// `lit`, or none of the action buttons when null, is the active button and
+// shows the focus colours; the others look normal.
+::testing::AssertionResult OnlyLit(const TForm1* form, const TB* lit) {
+    for (const TB* b : {form->B1, form->B2, form->B3}) {
+        ::testing::AssertionResult looks = Looks(b, b == lit ? kFocused : kNormal);
+        if (!looks) return looks;
+        if (b->IsFocused() != (b == lit))
+            return ::testing::AssertionFailure() << b->Name() << (b == lit ? " is not" : " is") << " the active button";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 using FocusColours = LauncherTest;
 
-TEST_F(FocusColours, StartUpShowsB1Focused) {
-    EXPECT_TRUE(Looks(form->B1, kFocused));
-    EXPECT_TRUE(Looks(form->B2, kNormal));
-    EXPECT_TRUE(Looks(form->B3, kNormal));
-    EXPECT_TRUE(form->B1->IsFocused());
-    EXPECT_FALSE(form->B2->IsFocused());
-}
+TEST_F(FocusColours, StartUpShowsB1Focused) { EXPECT_TRUE(OnlyLit(form, form->B1)); }
 
 TEST_F(FocusColours, TabMovesTheHighlight) {
     Press(plat::VK_TAB);
-    EXPECT_TRUE(Looks(form->B1, kNormal));
-    EXPECT_TRUE(Looks(form->B2, kFocused));
-    EXPECT_FALSE(form->B1->IsFocused());
-    EXPECT_TRUE(form->B2->IsFocused());
+    EXPECT_TRUE(OnlyLit(form, form->B2));
 }
 
 TEST_F(FocusColours, SwitchingWindowsShowsTheInactiveColours) {
@@ -204,28 +208,30 @@ TEST_F(FocusColours, AcceleratorFocusesBeforeTheActionRuns) {
 TEST_F(FocusColours, ArrowOntoTheCloseButtonLeavesNoActionButtonHighlighted) {
     for (int i = 0; i < 3; ++i) Press(plat::VK_RIGHT);
     ASSERT_EQ(Focus(), form->Button1);
-    for (TB* b : {form->B1, form->B2, form->B3}) {
-        EXPECT_TRUE(Looks(b, kNormal));
-        EXPECT_FALSE(b->IsFocused());
-    }
+    EXPECT_TRUE(OnlyLit(form, nullptr));
     EXPECT_TRUE(form->Button1->IsActive());
 }
+
+// Where the action buttons sit, and where the pointer grows them to.
+const plat::Rect kB1{150, 386, 260, 411}, kB1Grown{148, 385, 262, 412};
+const plat::Rect kB2{264, 386, 374, 411};
+const plat::Rect kB3{378, 386, 488, 411}, kB3Grown{376, 385, 490, 412};
 
 using Hover = LauncherTest;
 
 TEST_F(Hover, PointerOverAButtonGrowsItAndLeavingRestoresItExactly) {
     events().MouseMove(200, 398);
     EXPECT_TRUE(form->B1->Enlarged());
-    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{148, 385, 262, 412}));
+    EXPECT_EQ(form->B1->BoundsRect(), kB1Grown);
     EXPECT_EQ(form->B1->Font().Height(), -12);
     EXPECT_EQ(form->B1->Font().Size(), 9);
     // Moving inside, and onto the grown fringe, does not grow it again.
     events().MouseMove(210, 400);
     events().MouseMove(149, 385);
-    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{148, 385, 262, 412}));
+    EXPECT_EQ(form->B1->BoundsRect(), kB1Grown);
     events().MouseMove(100, 100);
     EXPECT_FALSE(form->B1->Enlarged());
-    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{150, 386, 260, 411}));
+    EXPECT_EQ(form->B1->BoundsRect(), kB1);
     EXPECT_EQ(form->B1->Font().Height(), -11);
 }
 
@@ -238,7 +244,7 @@ TEST_F(Hover, GrowthPaintsAtOnceAndShrinkingRepaintsTheUncoveredPicture) {
     events().MouseMove(100, 100);
     plat::Rect covered{};
     for (const plat::Rect& r : window->invalidated) covered = plat::Union(covered, r);
-    EXPECT_EQ(plat::Intersect(covered, {148, 385, 262, 412}), (plat::Rect{148, 385, 262, 412}));
+    EXPECT_EQ(plat::Intersect(covered, kB1Grown), kB1Grown);
 }
 
 TEST_F(Hover, MovingBetweenButtonsHandsTheGrowthOver) {
@@ -246,26 +252,26 @@ TEST_F(Hover, MovingBetweenButtonsHandsTheGrowthOver) {
     events().MouseMove(300, 398);
     EXPECT_FALSE(form->B1->Enlarged());
     EXPECT_TRUE(form->B2->Enlarged());
-    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{150, 386, 260, 411}));
+    EXPECT_EQ(form->B1->BoundsRect(), kB1);
     events().MouseLeftWindow();
     EXPECT_FALSE(form->B2->Enlarged());
-    EXPECT_EQ(form->B2->BoundsRect(), (plat::Rect{264, 386, 374, 411}));
+    EXPECT_EQ(form->B2->BoundsRect(), kB2);
 }
 
 TEST_F(Hover, DisabledButtonNeitherGrowsNorShrinks) {
     form->B2->SetEnabled(false);
     events().MouseMove(300, 398);
-    EXPECT_EQ(form->B2->BoundsRect(), (plat::Rect{264, 386, 374, 411}));
+    EXPECT_EQ(form->B2->BoundsRect(), kB2);
     events().MouseMove(100, 100);
     // Disabled while enlarged: keeps the grown bounds until enabled and left.
     events().MouseMove(400, 398);
     form->B3->SetEnabled(false);
     events().MouseMove(100, 100);
-    EXPECT_EQ(form->B3->BoundsRect(), (plat::Rect{376, 385, 490, 412}));
+    EXPECT_EQ(form->B3->BoundsRect(), kB3Grown);
     form->B3->SetEnabled(true);
     events().MouseMove(400, 398);
     events().MouseMove(100, 100);
-    EXPECT_EQ(form->B3->BoundsRect(), (plat::Rect{378, 386, 488, 411}));
+    EXPECT_EQ(form->B3->BoundsRect(), kB3);
 }
 
 using Repaints = LauncherTest;
@@ -320,7 +326,7 @@ TEST_F(Clicks, ReleaseOutsideTheWindowEndsTheHover) {
     events().MouseUp(plat::MouseButton::Left, 700, 398);
     EXPECT_FALSE(form->B1->Enlarged());
     EXPECT_FALSE(form->B1->Pressed());
-    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{150, 386, 260, 411}));
+    EXPECT_EQ(form->B1->BoundsRect(), kB1);
 }
 
 TEST_F(Clicks, AHoverEndedUnderAMessageBoxStaysEnded) {
@@ -328,7 +334,7 @@ TEST_F(Clicks, AHoverEndedUnderAMessageBoxStaysEnded) {
     ClickAt(200, 398);
     ASSERT_EQ(platform->messages.size(), 1u);
     EXPECT_FALSE(form->B1->Enlarged());
-    EXPECT_EQ(form->B1->BoundsRect(), (plat::Rect{150, 386, 260, 411}));
+    EXPECT_EQ(form->B1->BoundsRect(), kB1);
 }
 
 TEST_F(Clicks, OwnerDrawRequestCarriesPressAndFocus) {
@@ -336,15 +342,11 @@ TEST_F(Clicks, OwnerDrawRequestCarriesPressAndFocus) {
     events().MouseMove(300, 398);
     events().MouseDown(plat::MouseButton::Left, 300, 398, false);
     window->PaintPending();
-    std::vector<std::string> drawing = window->dc.Drawing();
+    const Calls drawing = window->dc.Drawing();
     // B2 now has the focus and is held down: outline, sunken edges, focus frame.
-    bool sunken = false, focusFrame = false;
-    for (const std::string& call : drawing) {
-        sunken = sunken || call == "DrawEdge (1,1,113,26) edge 2 sides 12";
-        focusFrame = focusFrame || call.rfind("DrawFocusRect (4,4,110,23)", 0) == 0;
-    }
-    EXPECT_TRUE(sunken);
-    EXPECT_TRUE(focusFrame);
+    EXPECT_NE(std::find(drawing.begin(), drawing.end(), "DrawEdge (1,1,113,26) edge 2 sides 12"), drawing.end());
+    EXPECT_TRUE(std::any_of(drawing.begin(), drawing.end(),
+                            [](const std::string& call) { return call.rfind("DrawFocusRect (4,4,110,23)", 0) == 0; }));
 }
 
 }  // namespace

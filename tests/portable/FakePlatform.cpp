@@ -2,12 +2,21 @@
 
 #include <cstdio>
 
+namespace {
+// System colour n resolves to a value no test uses as an RGB colour, so a
+// recorded colour can be named back.
+constexpr plat::ColorRef kSystemColorBase = 0x00EE0000;
+}  // namespace
+
 namespace plat {
-ColorRef SysColor(int index) { return fake::kSystemColorBase | ColorRef(index); }
-std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<fake::FakePlatform>(); }
+ColorRef SysColor(int index) { return kSystemColorBase | ColorRef(index); }
 }  // namespace plat
 
 namespace fake {
+namespace {
+
+// A font is the spec it was asked for.
+const plat::FontSpec* AsSpec(const plat::Font* font) { return reinterpret_cast<const plat::FontSpec*>(font); }
 
 std::string ColorName(plat::ColorRef color) {
     static const std::map<int, const char*> names = {
@@ -24,7 +33,6 @@ std::string ColorName(plat::ColorRef color) {
     return text;
 }
 
-namespace {
 std::string RectText(const plat::Rect& r) {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom) + ")";
@@ -58,8 +66,8 @@ void RecordingDC::DrawEdge(const plat::Rect& r, unsigned edge, unsigned sides) {
 }
 
 void RecordingDC::DrawText(const std::string& text, const plat::Rect& r, unsigned flags) {
-    const FakeFont* font = AsFake(font_);
-    std::string fontText = font ? font->spec.name + " " + std::to_string(font->spec.height) + (font->spec.bold ? " bold" : "") : "none";
+    const plat::FontSpec* font = AsSpec(font_);
+    std::string fontText = font ? font->name + " " + std::to_string(font->height) + (font->bold ? " bold" : "") : "none";
     calls.push_back("DrawText '" + text + "' " + RectText(r) + " flags " + std::to_string(flags) + " colour " +
                     ColorName(textColor_) + (bkMode_ == plat::BkMode::Transparent ? " transparent" : " opaque") +
                     " font " + fontText);
@@ -140,18 +148,15 @@ std::unique_ptr<plat::Bitmap> FakePlatform::CreateBitmap(int width, int height, 
 }
 
 const plat::Font* FakePlatform::GetFont(const plat::FontSpec& spec) {
-    for (const auto& font : fonts) {
-        if (font->spec == spec) return reinterpret_cast<const plat::Font*>(font.get());
+    for (const auto& font : fonts_) {
+        if (*font == spec) return reinterpret_cast<const plat::Font*>(font.get());
     }
-    fonts.push_back(std::make_unique<FakeFont>(FakeFont{spec}));
-    return reinterpret_cast<const plat::Font*>(fonts.back().get());
+    fonts_.push_back(std::make_unique<plat::FontSpec>(spec));
+    return reinterpret_cast<const plat::Font*>(fonts_.back().get());
 }
 
-const FakeFont* AsFake(const plat::Font* font) { return reinterpret_cast<const FakeFont*>(font); }
-
 void FakePlatform::SetIcon(int width, int height, const std::uint32_t*) {
-    iconWidth = width;
-    iconHeight = height;
+    icons.push_back(std::to_string(width) + "x" + std::to_string(height));
 }
 
 int FakePlatform::Run() { return exitCode < 0 ? 0 : exitCode; }

@@ -11,11 +11,6 @@
 
 namespace fake {
 
-// System colour n resolves to a value no test uses as an RGB colour, so a
-// recorded colour can be named back.
-constexpr plat::ColorRef kSystemColorBase = 0x00EE0000;
-std::string ColorName(plat::ColorRef color);
-
 // Records every drawing call, with the state that matters to it.
 class RecordingDC : public plat::DeviceContext {
 public:
@@ -55,11 +50,11 @@ public:
     FakeWindow(FakePlatform& platform, const plat::WindowParams& params, plat::WindowEvents& events);
     ~FakeWindow() override;
 
-    void Show() override { shown = true; }
-    void Hide() override { shown = false; hidden = true; }
+    void Show() override {}
+    void Hide() override { hidden = true; }
     void Invalidate(const plat::Rect& r) override;
     void Update(const plat::Rect& r) override;
-    bool IsActive() const override { return active; }
+    bool IsActive() const override { return false; }
     void Activate() override {}
     void CaptureMouse(bool) override {}
 
@@ -68,7 +63,7 @@ public:
 
     plat::WindowParams params;
     plat::WindowEvents& events;
-    bool shown = false, hidden = false, active = false;
+    bool hidden = false;
     plat::Rect pending;
     int immediatePaints = 0;
     std::vector<plat::Rect> invalidated;
@@ -76,10 +71,6 @@ public:
 
 private:
     FakePlatform& platform_;
-};
-
-struct FakeFont {
-    plat::FontSpec spec;
 };
 
 class FakePlatform : public plat::Platform {
@@ -115,11 +106,11 @@ public:
     std::vector<plat::ShellOpenRequest> shellRequests;
     bool quit = false;
     int exitCode = -1;
-    int iconWidth = 0, iconHeight = 0;
+    std::vector<std::string> icons;  // the size of each icon set, as "WxH"
     FakeWindow* window = nullptr;  // the last window made
-    std::vector<std::unique_ptr<FakeFont>> fonts;
-};
 
-const FakeFont* AsFake(const plat::Font* font);
+private:
+    std::vector<std::unique_ptr<plat::FontSpec>> fonts_;
+};
 
 }  // namespace fake

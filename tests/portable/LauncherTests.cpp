@@ -23,8 +23,9 @@ TEST_F(LauncherTest, WindowAndControlsAreLaidOutAsDesigned) {
     EXPECT_TRUE(window->params.centred);
     EXPECT_EQ(window->params.title, "Autorun");
 
+    // B1 has the focus, so its caption is the only bold one of the three.
     const ControlLayout expected[] = {
-        {"B1", 150, 386, 110, 25, "&Instalare Velmora", "MS Sans Serif", -11, false, 0, true},
+        {"B1", 150, 386, 110, 25, "&Instalare Velmora", "MS Sans Serif", -11, true, 0, true},
         {"B2", 264, 386, 110, 25, "I&nformatii", "MS Sans Serif", -11, false, 1, true},
         {"B3", 378, 386, 110, 25, "&Exit", "MS Sans Serif", -11, false, 2, true},
         {"Button1", 472, 4, 18, 18, "X", "Arial", -12, true, 3, false},
@@ -37,14 +38,11 @@ TEST_F(LauncherTest, WindowAndControlsAreLaidOutAsDesigned) {
         EXPECT_EQ(control->Caption(), c.caption);
         EXPECT_EQ(control->Font().Name(), c.fontName);
         EXPECT_EQ(control->Font().Height(), c.fontHeight);
+        EXPECT_EQ(control->Font().Bold(), c.bold);
         EXPECT_EQ(control->TabOrder(), c.tabOrder);
         EXPECT_EQ(control->TabStop(), c.tabStop);
         EXPECT_FALSE(control->ShowHint());
     }
-    // B1 has the focus, so only its caption is bold.
-    EXPECT_TRUE(form->B1->Font().Bold());
-    EXPECT_FALSE(form->B2->Font().Bold());
-    EXPECT_TRUE(form->Button1->Font().Bold());
     EXPECT_TRUE(form->Button1->Cancel());
     EXPECT_EQ(form->B1->Hint(), "Instalare program Velmora vs.5");
     EXPECT_EQ(form->Image1->BoundsRect(), (plat::Rect{0, 0, 492, 473}));

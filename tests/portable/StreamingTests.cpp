@@ -60,10 +60,6 @@ TEST(Description, SyntaxErrorsNameTheLine) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A description that parses but does not fit the classes it names.
 TEST(Description, MisfitsAreReportedWithLineObjectAndProperty) {
     struct Case {
