@@ -9,6 +9,7 @@
 #include <X11/extensions/Xrender.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace plat::x11 {
@@ -42,19 +43,6 @@ bool IsInput(const XEvent& event) {
         default:
             return false;
     }
-}
-
-::Window ReadWindowProperty(Display* d, ::Window w, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* raw = nullptr;
-    if (XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                           &after, &raw) != Success)
-        return None;
-    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
-    if (type != XA_WINDOW || format != 32 || count != 1) return None;
-    return ::Window(*reinterpret_cast<unsigned long*>(data.get()));
 }
 
 }  // namespace
@@ -163,12 +151,28 @@ Rect Connection::PrimaryMonitor() const {
     return {crtc->x, crtc->y, crtc->x + int(crtc->width), crtc->y + int(crtc->height)};
 }
 
+bool Connection::ReadProperty(::Window window, Atom property, Atom type, unsigned long* items,
+                              int count) const {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long found = 0, after = 0;
+    unsigned char* raw = nullptr;
+    if (XGetWindowProperty(display(), window, property, 0, count, False, type, &actualType, &format,
+                           &found, &after, &raw) != Success)
+        return false;
+    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+    if (actualType != type || format != 32 || found != static_cast<unsigned long>(count)) return false;
+    std::copy_n(reinterpret_cast<const unsigned long*>(data.get()), count, items);
+    return true;
+}
+
 bool Connection::WindowManagerRunning() const {
     // A running EWMH window manager keeps a child window that names itself;
     // a stale root property from a dead one points at nothing.
-    ::Window check = ReadWindowProperty(display(), root_, atoms_.netSupportingWmCheck);
-    return check != None &&
-           ReadWindowProperty(display(), check, atoms_.netSupportingWmCheck) == check;
+    unsigned long check = None, self = None;
+    return ReadProperty(root_, atoms_.netSupportingWmCheck, XA_WINDOW, &check, 1) && check != None &&
+           ReadProperty(::Window(check), atoms_.netSupportingWmCheck, XA_WINDOW, &self, 1) &&
+           self == check;
 }
 
 void Connection::Activate(::Window window) const {

@@ -51,6 +51,9 @@ public:
 
     // The primary monitor's area on the root window, or the whole screen.
     Rect PrimaryMonitor() const;
+    // The `count` 32-bit items of `window`'s `property`, if it holds exactly
+    // that many of `type`.
+    bool ReadProperty(::Window window, Atom property, Atom type, unsigned long* items, int count) const;
     bool WindowManagerRunning() const;
     // Gives `window` the input focus, through the window manager if one runs.
     void Activate(::Window window) const;

@@ -177,16 +177,10 @@ void X11Window::Show() {
 }
 
 void X11Window::CentreFrame() {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display_, window_.get(), connection_.atoms().netFrameExtents, 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &raw) != Success)
+    unsigned long extents[4];
+    if (!connection_.ReadProperty(window_.get(), connection_.atoms().netFrameExtents, XA_CARDINAL,
+                                  extents, 4))
         return;
-    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
-    if (type != XA_CARDINAL || format != 32 || count != 4) return;
-    const auto* extents = reinterpret_cast<const unsigned long*>(data.get());
     const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]), bottom = int(extents[3]);
     const Rect monitor = connection_.PrimaryMonitor();
     const int frameWidth = bounds_.right + left + right, frameHeight = bounds_.bottom + top + bottom;
@@ -360,7 +354,7 @@ void X11Window::ReportPointer() const {
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
     bool sameScreen = XQueryPointer(display_, window_.get(), &root, &child, &rootX, &rootY, &x, &y, &mask);
-    if (sameScreen && x >= 0 && y >= 0 && x < bounds_.Width() && y < bounds_.Height())
+    if (sameScreen && bounds_.Contains(x, y))
         events_.MouseMove(x, y);
     else
         events_.MouseLeftWindow();
