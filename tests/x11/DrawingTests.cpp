@@ -251,6 +251,9 @@ struct EdgeCase {
 };
 
 // l: 3D light, h: button highlight, s: button shadow, d: 3D dark shadow.
+const Legend kFrameLegend{
+    {kBackground, '.'}, {SysColor(22), 'l'}, {SysColor(20), 'h'}, {SysColor(16), 's'}, {SysColor(21), 'd'}};
+
 const EdgeCase kEdges[] = {
     {BDR_RAISEDOUTER, BF_RECT,
      {"...........",
@@ -405,14 +408,9 @@ const EdgeCase kEdges[] = {
 };
 
 TEST_F(DrawingTest, DrawEdgeMatchesGdiForEveryKindAndSomeSides) {
-    const Legend legend{{kBackground, '.'},
-                        {SysColor(22), 'l'},
-                        {SysColor(20), 'h'},
-                        {SysColor(16), 's'},
-                        {SysColor(21), 'd'}};
     for (const EdgeCase& c : kEdges) {
         const Grid got = Draw([&](DeviceContext& dc) { dc.DrawEdge({1, 1, 10, 8}, c.edge, c.sides); },
-                              {0, 0, 11, 9}, legend);
+                              {0, 0, 11, 9}, kFrameLegend);
         EXPECT_EQ(Show(got), Show(c.expected)) << "edge " << c.edge << " sides " << c.sides;
     }
 }
@@ -451,14 +449,9 @@ const PushCase kPushButtons[] = {
 };
 
 TEST_F(DrawingTest, PushButtonFrameMatchesGdiUpAndPushed) {
-    const Legend legend{{kBackground, '.'},
-                        {SysColor(22), 'l'},
-                        {SysColor(20), 'h'},
-                        {SysColor(16), 's'},
-                        {SysColor(21), 'd'}};
     for (const PushCase& c : kPushButtons) {
         const Grid got = Draw([&](DeviceContext& dc) { dc.DrawPushButtonFrame({1, 1, 12, 10}, c.pushed); },
-                              {0, 0, 13, 11}, legend);
+                              {0, 0, 13, 11}, kFrameLegend);
         EXPECT_EQ(Show(got), Show(c.expected)) << (c.pushed ? "pushed" : "up");
     }
 }
@@ -722,8 +715,8 @@ protected:
     // Text in black on white: anything not white is ink.
     Grid DrawText(const std::string& text, const Rect& r, unsigned flags, const Rect& clip = {0, 0, 160, 60},
                   BkMode mode = BkMode::Transparent) {
-        Legend legend{{Rgb(255, 255, 255), '.'}, {Rgb(255, 255, 0), 'o'}};
-        Grid grid = Draw(
+        const Legend legend{{Rgb(255, 255, 255), '.'}, {Rgb(255, 255, 0), 'o'}};
+        return Draw(
             [&](DeviceContext& dc) {
                 dc.SetClip(clip);
                 dc.SetFont(font());
@@ -733,7 +726,6 @@ protected:
                 dc.DrawText(text, r, flags);
             },
             {0, 0, 160, 60}, legend, Rgb(255, 255, 255));
-        return grid;
     }
     const plat::Font* font() { return platform().GetFont({"MS Sans Serif", -11, false}); }
     static constexpr unsigned kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
@@ -803,6 +795,23 @@ TEST_F(TextTest, OpaqueModeFillsTheTextCellWithTheBackgroundColour) {
     EXPECT_EQ(opaque[std::size_t(cellTop)][std::size_t(left - 1)], '.');
 }
 
+// What fontconfig matched for a font.
+std::string Family(const plat::Font* f) {
+    FcChar8* name = nullptr;
+    FcPatternGetString(f->xft->pattern, FC_FAMILY, 0, &name);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+double PixelSize(const plat::Font* f) {
+    double size = 0;
+    FcPatternGetDouble(f->xft->pattern, FC_PIXEL_SIZE, 0, &size);
+    return size;
+}
+int Weight(const plat::Font* f) {
+    int weight = 0;
+    FcPatternGetInteger(f->xft->pattern, FC_WEIGHT, 0, &weight);
+    return weight;
+}
+
 TEST_F(DrawingTest, FontsAreCachedAndSizedInPixelsLikeWindows) {
     const plat::Font* small = platform().GetFont({"MS Sans Serif", -11, false});
     ASSERT_NE(small, nullptr);
@@ -811,29 +820,14 @@ TEST_F(DrawingTest, FontsAreCachedAndSizedInPixelsLikeWindows) {
     ASSERT_NE(bold, nullptr);
     EXPECT_NE(bold, small);
 
-    auto family = [](const plat::Font* f) {
-        FcChar8* name = nullptr;
-        FcPatternGetString(f->xft->pattern, FC_FAMILY, 0, &name);
-        return std::string(name ? reinterpret_cast<const char*>(name) : "");
-    };
-    auto pixelSize = [](const plat::Font* f) {
-        double size = 0;
-        FcPatternGetDouble(f->xft->pattern, FC_PIXEL_SIZE, 0, &size);
-        return size;
-    };
-    auto weight = [](const plat::Font* f) {
-        int w = 0;
-        FcPatternGetInteger(f->xft->pattern, FC_WEIGHT, 0, &w);
-        return w;
-    };
-    EXPECT_EQ(family(small), "Liberation Sans");
-    EXPECT_DOUBLE_EQ(pixelSize(small), 11.0);
-    EXPECT_GE(weight(bold), FC_WEIGHT_BOLD);
-    EXPECT_LT(weight(small), FC_WEIGHT_BOLD);
+    EXPECT_EQ(Family(small), "Liberation Sans");
+    EXPECT_DOUBLE_EQ(PixelSize(small), 11.0);
+    EXPECT_GE(Weight(bold), FC_WEIGHT_BOLD);
+    EXPECT_LT(Weight(small), FC_WEIGHT_BOLD);
 
     const plat::Font* arial = platform().GetFont({"Arial", 16, false});
     ASSERT_NE(arial, nullptr);
-    EXPECT_EQ(family(arial), "Liberation Sans");
+    EXPECT_EQ(Family(arial), "Liberation Sans");
     EXPECT_EQ(arial->CellHeight(), 16);
 }
 
@@ -853,9 +847,7 @@ TEST_F(DrawingTest, FontSizeIgnoresTheServersDpi) {
     ASSERT_NE(XResourceManagerString(other.connection().display()), nullptr);
     const plat::Font* f = other.GetFont({"MS Sans Serif", -11, false});
     ASSERT_NE(f, nullptr);
-    double size = 0;
-    FcPatternGetDouble(f->xft->pattern, FC_PIXEL_SIZE, 0, &size);
-    EXPECT_DOUBLE_EQ(size, 11.0);
+    EXPECT_DOUBLE_EQ(PixelSize(f), 11.0);
     EXPECT_EQ(f->CellHeight(), platform().GetFont({"MS Sans Serif", -11, false})->CellHeight());
 }
 

@@ -25,7 +25,7 @@ protected:
         RunUntilClosed(w);
         w.events->log.clear();
     }
-    // The lines with these prefixes, without the modifier keys' own presses.
+    // The key and character lines, without the modifier keys' own presses.
     std::vector<std::string> Keys() const {
         std::vector<std::string> out;
         for (const std::string& line : w.events->log) {
@@ -123,32 +123,31 @@ protected:
             if (line == "active" || line == "inactive") out.push_back(line);
         return out;
     }
+    // A window of the rest of the desktop, clear of ours.
+    ::Window Elsewhere() { return desktop_.MakeWindow(700, 600, 50, 50); }
+    void Focus(::Window window) {
+        XSetInputFocus(desktop_.display(), window, RevertToParent, CurrentTime);
+        XSync(desktop_.display(), False);
+    }
 };
 
 TEST_F(ActivationTest, ShownWindowIsActive) { EXPECT_TRUE(w.window->IsActive()); }
 
 TEST_F(ActivationTest, FocusElsewhereAndBackReportsOnceEach) {
-    Display* d = desktop_.display();
-    const ::Window other = desktop_.MakeWindow(700, 600, 50, 50);
-    XSetInputFocus(d, other, RevertToParent, CurrentTime);
-    XSync(d, False);
+    Focus(Elsewhere());
     RunUntilClosed(w);
     EXPECT_EQ(Activations(), std::vector<std::string>{"inactive"});
     EXPECT_FALSE(w.window->IsActive());
 
-    XSetInputFocus(d, w.xid(), RevertToParent, CurrentTime);
-    XSync(d, False);
+    Focus(w.xid());
     RunUntilClosed(w);
     EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive", "active"}));
     EXPECT_TRUE(w.window->IsActive());
 }
 
 TEST_F(ActivationTest, FocusThatComesStraightBackIsNoChange) {
-    Display* d = desktop_.display();
-    const ::Window other = desktop_.MakeWindow(700, 600, 50, 50);
-    XSetInputFocus(d, other, RevertToParent, CurrentTime);
-    XSetInputFocus(d, w.xid(), RevertToParent, CurrentTime);
-    XSync(d, False);
+    Focus(Elsewhere());
+    Focus(w.xid());
     RunUntilClosed(w);
     EXPECT_TRUE(Activations().empty());
     EXPECT_TRUE(w.window->IsActive());
@@ -156,8 +155,7 @@ TEST_F(ActivationTest, FocusThatComesStraightBackIsNoChange) {
 
 TEST_F(ActivationTest, KeyboardGrabsAreNoChange) {
     Display* d = desktop_.display();
-    const ::Window other = desktop_.MakeWindow(700, 600, 50, 50);
-    ASSERT_EQ(XGrabKeyboard(d, other, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    ASSERT_EQ(XGrabKeyboard(d, Elsewhere(), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
     XSync(d, False);
     RunUntilClosed(w);
     XUngrabKeyboard(d, CurrentTime);
@@ -168,10 +166,7 @@ TEST_F(ActivationTest, KeyboardGrabsAreNoChange) {
 }
 
 TEST_F(ActivationTest, ActivateTakesTheFocusBack) {
-    Display* d = desktop_.display();
-    const ::Window other = desktop_.MakeWindow(700, 600, 50, 50);
-    XSetInputFocus(d, other, RevertToParent, CurrentTime);
-    XSync(d, False);
+    Focus(Elsewhere());
     RunUntilClosed(w);
     w.window->Activate();
     desktop_.WaitForFocus(w.xid());
