@@ -92,11 +92,7 @@ protected:
             seen.hasMotifHints = !desk.CardinalProperty(seen.box, "_MOTIF_WM_HINTS", motif).empty();
             desk.WaitForFocus(seen.box);
             act(desk, seen);
-            for (int i = 0; i < 300 && desk.FindByTitle(kCaption); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            seen.dismissedInTime = !desk.FindByTitle(kCaption);
-            // Never leave the test hanging on a box that stayed up.
-            if (!seen.dismissedInTime) desk.SendClose(seen.box);
+            seen.dismissedInTime = desk.WaitForDismissal(seen.box, kCaption);
         });
         platform().MessageBox(owner.window.get(), kCaption, text);
         user.join();

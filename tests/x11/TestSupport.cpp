@@ -83,24 +83,23 @@ namespace {
 
 // Under load Xvfb now and then drops a connection before its setup reply;
 // a real server would not, so the tests try again a few times.
-Display* OpenDisplayPatiently() {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (Display* d = XOpenDisplay(nullptr)) return d;
+template <class Attempt>
+bool Patiently(Attempt attempt) {
+    for (int i = 0; i < 10; ++i) {
+        if (attempt()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return nullptr;
+    return false;
 }
 
 }  // namespace
 
-Desktop::Desktop() : display_(OpenDisplayPatiently()) {}
+Desktop::Desktop() {
+    Patiently([this] { return (display_ = XOpenDisplay(nullptr)) != nullptr; });
+}
 
 bool OpenPatiently(plat::x11::X11Platform& platform, std::string& error) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (platform.Open(error)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return Patiently([&] { return platform.Open(error); });
 }
 
 Desktop::~Desktop() {
@@ -146,6 +145,13 @@ void Desktop::SendClose(::Window window) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return None;
+}
+
+bool Desktop::WaitForDismissal(::Window window, const std::string& title) {
+    for (int i = 0; i < 300 && FindByTitle(title); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!FindByTitle(title)) return true;
+    SendClose(window);
+    return false;
 }
 
 void Desktop::RootPosition(::Window window, int& x, int& y) {

@@ -64,6 +64,9 @@ public:
     // Polls (the test's own clock) until a top-level window titled `title`
     // exists, or gives up after a few seconds.
     ::Window WaitForTitle(const std::string& title);
+    // True once no window is titled `title` any more. After a few seconds it
+    // asks `window` to close, so that no test hangs on it, and is false.
+    bool WaitForDismissal(::Window window, const std::string& title);
     ::Window FindByTitle(const std::string& title);
     // The position of `window`'s top-left corner on the root window.
     void RootPosition(::Window window, int& x, int& y);
@@ -74,7 +77,7 @@ public:
     void WaitForFocus(::Window window);
 
 private:
-    Display* display_;
+    Display* display_ = nullptr;
 };
 
 // Opens `platform` on the test display, trying again if Xvfb drops the
