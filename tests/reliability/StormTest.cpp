@@ -3,7 +3,6 @@
 // answer and draw one consistent state.
 #include "Fixture.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -17,11 +16,7 @@ const int kEvents = OnWine() ? 1500 : 6000;
 constexpr int kBurst = 40;
 constexpr auto kTimeBudget = 150s;
 
-enum class Kind {
-    Move, Press, Release, Click, DoubleClick, RightClick,
-    Tab, ShiftTab, Left, Right, Up, Down, Return, Space,
-    I, N, X, AltI, AltN, AltX, E, AltE, Escape,
-};
+enum class Kind { Move, Press, Release, Click, DoubleClick, RightClick, Key };
 
 // How often each kind comes. The ones that close the launcher by design
 // (E, Alt+E, Escape, and Return, Space or a click on Exit or X) are rare, so
@@ -30,16 +25,33 @@ struct Weighted {
     Kind kind;
     const char* name;
     double weight;
+    const char* keysym = nullptr;    // of a key
+    const char* modifier = nullptr;  // held down round it
 };
 constexpr Weighted kMix[] = {
-    {Kind::Move, "move", 30},      {Kind::Press, "press", 8},       {Kind::Release, "release", 8},
-    {Kind::Click, "click", 10},    {Kind::DoubleClick, "double-click", 4}, {Kind::RightClick, "right-click", 1},
-    {Kind::Tab, "Tab", 6},         {Kind::ShiftTab, "Shift+Tab", 4}, {Kind::Left, "Left", 2},
-    {Kind::Right, "Right", 2},     {Kind::Up, "Up", 2},             {Kind::Down, "Down", 2},
-    {Kind::Return, "Return", 2},   {Kind::Space, "space", 3},       {Kind::I, "i", 1.5},
-    {Kind::N, "n", 2},             {Kind::X, "x", 1},               {Kind::AltI, "Alt+i", 1},
-    {Kind::AltN, "Alt+n", 1},      {Kind::AltX, "Alt+x", 1},        {Kind::E, "e", 0.25},
-    {Kind::AltE, "Alt+e", 0.25},   {Kind::Escape, "Escape", 0.25},
+    {Kind::Move, "move", 30},
+    {Kind::Press, "press", 8},
+    {Kind::Release, "release", 8},
+    {Kind::Click, "click", 10},
+    {Kind::DoubleClick, "double-click", 4},
+    {Kind::RightClick, "right-click", 1},
+    {Kind::Key, "Tab", 6, "Tab"},
+    {Kind::Key, "Shift+Tab", 4, "Tab", "Shift_L"},
+    {Kind::Key, "Left", 2, "Left"},
+    {Kind::Key, "Right", 2, "Right"},
+    {Kind::Key, "Up", 2, "Up"},
+    {Kind::Key, "Down", 2, "Down"},
+    {Kind::Key, "Return", 2, "Return"},
+    {Kind::Key, "space", 3, "space"},
+    {Kind::Key, "i", 1.5, "i"},
+    {Kind::Key, "n", 2, "n"},
+    {Kind::Key, "x", 1, "x"},
+    {Kind::Key, "Alt+i", 1, "i", "Alt_L"},
+    {Kind::Key, "Alt+n", 1, "n", "Alt_L"},
+    {Kind::Key, "Alt+x", 1, "x", "Alt_L"},
+    {Kind::Key, "e", 0.25, "e"},
+    {Kind::Key, "Alt+e", 0.25, "e", "Alt_L"},
+    {Kind::Key, "Escape", 0.25, "Escape"},
 };
 
 struct Figures {
@@ -92,11 +104,7 @@ protected:
 
     void Send(const Weighted& event) {
         burst_ << event.name << " ";
-        const Kind kind = event.kind;
-        auto key = [&](const char* keysym, std::vector<std::string> modifiers = {}) {
-            input_.Tap(keysym, modifiers);
-        };
-        switch (kind) {
+        switch (event.kind) {
             case Kind::Move: {
                 const auto [x, y] = RandomPoint();
                 input_.MoveTo(x, y);
@@ -108,23 +116,12 @@ protected:
             case Kind::Click: ClickAt(1, 1); break;
             case Kind::DoubleClick: ClickAt(1, 2); break;
             case Kind::RightClick: ClickAt(3, 1); break;
-            case Kind::Tab: key("Tab"); break;
-            case Kind::ShiftTab: key("Tab", {"Shift_L"}); break;
-            case Kind::Left: key("Left"); break;
-            case Kind::Right: key("Right"); break;
-            case Kind::Up: key("Up"); break;
-            case Kind::Down: key("Down"); break;
-            case Kind::Return: key("Return"); break;
-            case Kind::Space: key("space"); break;
-            case Kind::I: key("i"); break;
-            case Kind::N: key("n"); break;
-            case Kind::X: key("x"); break;
-            case Kind::AltI: key("i", {"Alt_L"}); break;
-            case Kind::AltN: key("n", {"Alt_L"}); break;
-            case Kind::AltX: key("x", {"Alt_L"}); break;
-            case Kind::E: key("e"); break;
-            case Kind::AltE: key("e", {"Alt_L"}); break;
-            case Kind::Escape: key("Escape"); break;
+            case Kind::Key:
+                if (event.modifier)
+                    input_.Tap(event.keysym, {event.modifier});
+                else
+                    input_.Tap(event.keysym);
+                break;
         }
         input_.Sync();
     }
