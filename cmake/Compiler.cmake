@@ -1,0 +1,12 @@
+# The language and warnings of every project built from this tree: the
+# launcher's own and those that build it from inside theirs (bench/, the
+# native side of the Wine tests), so that all of it compiles alike.
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE Release)
+endif()
+
+add_compile_options(-Wall -Wextra)
