@@ -17,26 +17,24 @@ FACE, ACTIVE = "#d4d0c8", "#0a246a"
 HERE = os.path.dirname(os.path.abspath(sys.argv[0]))
 
 
-def install():
-    path = os.path.join(HERE, "Velmora", "Setup.exe")
+def start(path, command, folder=None):
     if not os.path.isfile(path):
         messagebox.showinfo("Autorun", "Missing file: " + path)
         return
     try:
-        subprocess.Popen([path], cwd=os.path.dirname(path), start_new_session=True)
+        subprocess.Popen(command, cwd=folder, start_new_session=True)
     except OSError:
         messagebox.showinfo("Autorun", "Can not open this file:" + path)
+
+
+def install():
+    path = os.path.join(HERE, "Velmora", "Setup.exe")
+    start(path, [path], os.path.dirname(path))
 
 
 def information():
     path = os.path.join(HERE, "ReadMe.txt")
-    if not os.path.isfile(path):
-        messagebox.showinfo("Autorun", "Missing file: " + path)
-        return
-    try:
-        subprocess.Popen(["xdg-open", path], start_new_session=True)
-    except OSError:
-        messagebox.showinfo("Autorun", "Can not open this file:" + path)
+    start(path, ["xdg-open", path])
 
 
 def main():
