@@ -1,6 +1,6 @@
-# The language and warnings of every project built from this tree: the
-# launcher's own and those that build it from inside theirs (bench/, the
-# native side of the Wine tests), so that all of it compiles alike.
+# The language, build type and warnings of the launcher's project and of the
+# projects that build it from inside their own (bench/), so that all of it
+# compiles alike.
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
