@@ -8,33 +8,14 @@
 #include <vector>
 
 #include "IconDecoder.h"
-#include "JpegDecoder.h"
+#include "JpegSupport.h"
 #include "Resources.h"
 
 namespace {
 
 int U16BE(const unsigned char* p) { return p[0] << 8 | p[1]; }
 int U16LE(const unsigned char* p) { return p[0] | p[1] << 8; }
-
-// The markers of a JPEG up to its first scan, each with its payload.
-struct Segment {
-    int marker;
-    std::vector<unsigned char> payload;
-};
-
-std::vector<Segment> HeaderSegments(const res::Blob& jpeg) {
-    std::vector<Segment> segments;
-    std::size_t at = 2;
-    while (at + 4 <= jpeg.size && jpeg.data[at] == 0xFF) {
-        const int marker = jpeg.data[at + 1];
-        const std::size_t length = std::size_t(U16BE(jpeg.data + at + 2));
-        if (length < 2 || at + 2 + length > jpeg.size) break;
-        segments.push_back({marker, {jpeg.data + at + 4, jpeg.data + at + 2 + length}});
-        if (marker == 0xDA) break;
-        at += 2 + length;
-    }
-    return segments;
-}
+std::uint32_t U32LE(const unsigned char* p) { return std::uint32_t(U16LE(p)) | std::uint32_t(U16LE(p + 2)) << 16; }
 
 TEST(SplashPicture, IsABaselineJfif101At100DpiWithThreeComponents) {
     const res::Blob jpeg = res::SplashPicture();
@@ -42,11 +23,11 @@ TEST(SplashPicture, IsABaselineJfif101At100DpiWithThreeComponents) {
     ASSERT_EQ(jpeg.data[0], 0xFF);
     ASSERT_EQ(jpeg.data[1], 0xD8);
 
-    const std::vector<Segment> segments = HeaderSegments(jpeg);
+    const std::vector<JpegSegment> segments = HeaderSegments(jpeg.data, jpeg.size);
     ASSERT_FALSE(segments.empty());
     ASSERT_EQ(segments.back().marker, 0xDA) << "no scan found after the header";
 
-    const Segment& app0 = segments.front();
+    const JpegSegment& app0 = segments.front();
     ASSERT_EQ(app0.marker, 0xE0) << "JFIF must come first";
     ASSERT_GE(app0.payload.size(), 12u);
     EXPECT_EQ(std::string(app0.payload.begin(), app0.payload.begin() + 5), std::string("JFIF\0", 5));
@@ -57,7 +38,7 @@ TEST(SplashPicture, IsABaselineJfif101At100DpiWithThreeComponents) {
     EXPECT_EQ(U16BE(&app0.payload[10]), 100);
 
     int frames = 0;
-    for (const Segment& s : segments) {
+    for (const JpegSegment& s : segments) {
         const bool otherFrame = s.marker >= 0xC1 && s.marker <= 0xCF &&
                                 s.marker != 0xC4 && s.marker != 0xC8 && s.marker != 0xCC;
         EXPECT_FALSE(otherFrame) << "frame marker 0x" << std::hex << s.marker << " is not baseline";
@@ -75,11 +56,7 @@ TEST(SplashPicture, IsABaselineJfif101At100DpiWithThreeComponents) {
 TEST(SplashPicture, DecodesTo495x500Rgb) {
     const res::Blob jpeg = res::SplashPicture();
     vcl::DecodedImage image;
-    std::string error;
-    ASSERT_TRUE(vcl::DecodeJpeg(jpeg.data, jpeg.size, image, error)) << error;
-    EXPECT_EQ(image.width, 495);
-    EXPECT_EQ(image.height, 500);
-    EXPECT_EQ(image.rgb.size(), 495u * 500u * 3u);
+    EXPECT_TRUE(DecodesTo(jpeg.data, jpeg.size, 495, 500, image));
 }
 
 // The buttons and the close box are drawn over the picture, so what lies
@@ -87,8 +64,7 @@ TEST(SplashPicture, DecodesTo495x500Rgb) {
 TEST(SplashPicture, StaysPlainBehindTheButtonsAndTheCloseBox) {
     const res::Blob jpeg = res::SplashPicture();
     vcl::DecodedImage image;
-    std::string error;
-    ASSERT_TRUE(vcl::DecodeJpeg(jpeg.data, jpeg.size, image, error)) << error;
+    ASSERT_TRUE(DecodesTo(jpeg.data, jpeg.size, 495, 500, image));
 
     struct Area {
         const char* name;
@@ -134,8 +110,8 @@ TEST(MainIcon, IsOneClassic32x32EntryWith256Colours) {
     EXPECT_EQ(entry[2], 0) << "0 stands for 256 colours";
     EXPECT_EQ(U16LE(entry + 4), 1) << "planes";
     EXPECT_EQ(U16LE(entry + 6), 8) << "bits a pixel";
-    const std::uint32_t length = std::uint32_t(U16LE(entry + 8)) | std::uint32_t(U16LE(entry + 10)) << 16;
-    const std::uint32_t offset = std::uint32_t(U16LE(entry + 12)) | std::uint32_t(U16LE(entry + 14)) << 16;
+    const std::uint32_t length = U32LE(entry + 8);
+    const std::uint32_t offset = U32LE(entry + 12);
     ASSERT_EQ(std::size_t(offset) + length, ico.size);
 
     const unsigned char* info = ico.data + offset;

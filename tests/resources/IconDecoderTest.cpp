@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -32,6 +33,8 @@ void Append16(Bytes& b, unsigned v) {
 void Append32(Bytes& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
+
+const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 // One entry of an icon built for a test. Every entry carries the same
 // position-dependent pattern, so a test can tell what each pixel should be.
@@ -91,13 +94,8 @@ Bytes Image(const Entry& e) {
     Append16(b, 1);
     Append16(b, unsigned(e.bitCount));
     for (int i = 0; i < 6; ++i) Append32(b, i == 4 ? std::uint32_t(e.coloursUsed) : 0);
-    for (int i = 0; i < StoredColours(e); ++i) {
-        const std::uint32_t c = PaletteColour(i);
-        b.push_back(static_cast<unsigned char>(c));
-        b.push_back(static_cast<unsigned char>(c >> 8));
-        b.push_back(static_cast<unsigned char>(c >> 16));
-        b.push_back(0);
-    }
+    // Blue, green, red and a zero byte.
+    for (int i = 0; i < StoredColours(e); ++i) Append32(b, PaletteColour(i) & 0xFFFFFFu);
     for (int y = e.height - 1; y >= 0; --y) {  // bottom row first
         Bytes row(Stride(e.width, e.bitCount), 0);
         for (int x = 0; x < e.width; ++x) {
@@ -215,8 +213,7 @@ TEST(DecodeIcon, PassesOverEntriesItCannotRead) {
         {"offset past the end", [](Bytes& b) { Put32(b, 6 + 12, std::uint32_t(b.size())); }},
         {"PNG", [](Bytes& b) {
              const std::size_t image = b[6 + 12] | std::size_t(b[6 + 13]) << 8;
-             const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-             std::copy(png, png + 8, b.begin() + std::ptrdiff_t(image));
+             std::copy(std::begin(kPngSignature), std::end(kPngSignature), b.begin() + std::ptrdiff_t(image));
          }},
     };
     for (const Case& c : cases) {
@@ -252,6 +249,12 @@ void AddColour(Bytes& b, std::size_t stored) {
     Put32(b, kLength, std::uint32_t(b.size() - kHeader));
 }
 
+// Ends the entry `n` bytes early, with its length saying so.
+void CutShort(Bytes& b, std::size_t n) {
+    b.resize(b.size() - n);
+    Put32(b, kLength, std::uint32_t(b.size() - kHeader));
+}
+
 class DecodeIconRejects : public testing::TestWithParam<Corruption> {};
 
 TEST_P(DecodeIconRejects, AndLeavesTheResultAlone) {
@@ -278,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"CountPastTheEnd", 8, [](Bytes& b) { Put16(b, kCount, 200); }},
         Corruption{"CountHuge", 8, [](Bytes& b) { Put16(b, kCount, 0xFFFF); }},
         Corruption{"OffsetPastTheEnd", 8, [](Bytes& b) { Put32(b, kOffset, std::uint32_t(b.size())); }},
-        Corruption{"LengthPastTheEnd", 8, [](Bytes& b) { Put32(b, kLength, std::uint32_t(b.size() - 22 + 1)); }},
+        Corruption{"LengthPastTheEnd", 8, [](Bytes& b) { Put32(b, kLength, std::uint32_t(b.size() - kHeader + 1)); }},
         Corruption{"OffsetAndLengthWrapAround", 8, [](Bytes& b) {
                        Put32(b, kOffset, 0xFFFFFFF0u);
                        Put32(b, kLength, 0x20u);
@@ -305,21 +308,12 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"MoreColoursThan8BitsHold", 8, [](Bytes& b) { AddColour(b, 256); }},
         Corruption{"MoreColoursThan4BitsHold", 4, [](Bytes& b) { AddColour(b, 16); }},
         Corruption{"ColoursHuge", 8, [](Bytes& b) { Put32(b, kColoursUsed, 0x40000000u); }},
-        Corruption{"MaskCutShort", 8, [](Bytes& b) {
-                       b.pop_back();
-                       Put32(b, kLength, std::uint32_t(b.size() - 22));
-                   }},
-        Corruption{"PixelsCutShort", 24, [](Bytes& b) {
-                       b.resize(b.size() - 32 * 4 - 1);
-                       Put32(b, kLength, std::uint32_t(b.size() - 22));
-                   }},
-        Corruption{"PixelsCutShortWithoutMask", 32, [](Bytes& b) {
-                       b.resize(b.size() - 32 * 4 - 1);
-                       Put32(b, kLength, std::uint32_t(b.size() - 22));
-                   }},
+        Corruption{"MaskCutShort", 8, [](Bytes& b) { CutShort(b, 1); }},
+        // The whole mask of 32 rows of 4 bytes, and one byte of the pixels.
+        Corruption{"PixelsCutShort", 24, [](Bytes& b) { CutShort(b, 32 * 4 + 1); }},
+        Corruption{"PixelsCutShortWithoutMask", 32, [](Bytes& b) { CutShort(b, 32 * 4 + 1); }},
         Corruption{"Png", 8, [](Bytes& b) {
-                       const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-                       std::copy(png, png + 8, b.begin() + kHeader);
+                       std::copy(std::begin(kPngSignature), std::end(kPngSignature), b.begin() + kHeader);
                    }}),
     [](const testing::TestParamInfo<Corruption>& info) { return std::string(info.param.name); });
 

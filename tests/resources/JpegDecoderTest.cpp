@@ -9,7 +9,7 @@
 
 #include <jpeglib.h>
 
-#include "JpegDecoder.h"
+#include "JpegSupport.h"
 #include "Resources.h"
 
 namespace {
@@ -50,22 +50,22 @@ Bytes Splash() {
     return {blob.data, blob.data + blob.size};
 }
 
-// Where the first scan's entropy-coded data starts.
-std::size_t ScanStart(const Bytes& jpeg) {
-    std::size_t at = 2;
-    while (at + 4 <= jpeg.size()) {
-        const std::size_t length = std::size_t(jpeg[at + 2] << 8 | jpeg[at + 3]);
-        if (jpeg[at + 1] == 0xDA) return at + 2 + length;
-        at += 2 + length;
-    }
-    return 0;
+// A case built around a segment the picture lacks would test nothing, so
+// it fails instead.
+JpegSegment Find(const Bytes& jpeg, int marker) {
+    for (const JpegSegment& s : HeaderSegments(jpeg.data(), jpeg.size()))
+        if (s.marker == marker) return s;
+    ADD_FAILURE() << "no segment 0x" << std::hex << marker;
+    return {};
 }
 
-std::size_t FrameHeader(const Bytes& jpeg) {
-    for (std::size_t at = 2; at + 4 <= jpeg.size(); at += 2 + std::size_t(jpeg[at + 2] << 8 | jpeg[at + 3]))
-        if (jpeg[at + 1] == 0xC0) return at;
-    return 0;
+// Where the first scan's entropy-coded data starts.
+std::size_t ScanStart(const Bytes& jpeg) {
+    const JpegSegment scan = Find(jpeg, 0xDA);
+    return scan.at + 4 + scan.payload.size();
 }
+
+std::size_t FrameHeader(const Bytes& jpeg) { return Find(jpeg, 0xC0).at; }
 
 TEST(DecodeJpeg, GivesRgbRowsTopFirst) {
     // Four 16x16 quadrants, so that colour subsampling blurs none of them.
@@ -80,11 +80,7 @@ TEST(DecodeJpeg, GivesRgbRowsTopFirst) {
     const Bytes jpeg = Encode(size, size, 3, pixels);
 
     vcl::DecodedImage image;
-    std::string error;
-    ASSERT_TRUE(vcl::DecodeJpeg(jpeg.data(), jpeg.size(), image, error)) << error;
-    ASSERT_EQ(image.width, size);
-    ASSERT_EQ(image.height, size);
-    ASSERT_EQ(image.rgb.size(), std::size_t(size * size * 3));
+    ASSERT_TRUE(DecodesTo(jpeg.data(), jpeg.size(), size, size, image));
     const int centres[4][2] = {{8, 8}, {24, 8}, {8, 24}, {24, 24}};
     for (int q = 0; q < 4; ++q) {
         const std::size_t at = (std::size_t(centres[q][1]) * size + std::size_t(centres[q][0])) * 3;
@@ -101,11 +97,7 @@ TEST(DecodeJpeg, ExpandsGreyToRgbAtOddSizes) {
     const Bytes jpeg = Encode(width, height, 1, grey);
 
     vcl::DecodedImage image;
-    std::string error;
-    ASSERT_TRUE(vcl::DecodeJpeg(jpeg.data(), jpeg.size(), image, error)) << error;
-    ASSERT_EQ(image.width, width);
-    ASSERT_EQ(image.height, height);
-    ASSERT_EQ(image.rgb.size(), std::size_t(width * height * 3));
+    ASSERT_TRUE(DecodesTo(jpeg.data(), jpeg.size(), width, height, image));
     for (std::size_t i = 0; i < grey.size(); ++i) {
         EXPECT_NEAR(image.rgb[i * 3], grey[i], 3) << "pixel " << i;
         EXPECT_EQ(image.rgb[i * 3], image.rgb[i * 3 + 1]);
