@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DeviceContext.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -44,7 +45,6 @@ protected:
         const RECT all{0, 0, surface_.Width(), surface_.Height()};
         ::FillRect(surface_.Dc(), &all, cache_.BrushFor(kPaper));
     }
-    ~DeviceContextTest() override { ReleaseDC(nullptr, screen_); }
 
     // Window pixels, whatever origin the context is at.
     Picture Pixels(const plat::Rect& area) const {
@@ -66,8 +66,8 @@ protected:
         return column;
     }
 
-    HDC screen_ = GetDC(nullptr);
-    win32::OffscreenSurface surface_{screen_, 120, 40};
+    testsupport::WindowDc screen_;
+    win32::OffscreenSurface surface_{screen_.get(), 120, 40};
     win32::GdiCache cache_;
     win32::SavedState saved_{surface_.Dc()};
     win32::GdiDeviceContext dc_{surface_.Dc(), cache_};

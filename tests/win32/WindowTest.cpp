@@ -90,12 +90,7 @@ protected:
 
     HWND Hwnd() const { return static_cast<win32::Win32Window&>(*window_).Handle(); }
 
-    COLORREF WindowPixel(int x, int y) const {
-        HDC dc = GetDC(Hwnd());
-        const COLORREF pixel = GetPixel(dc, x, y);
-        ReleaseDC(Hwnd(), dc);
-        return pixel;
-    }
+    COLORREF WindowPixel(int x, int y) const { return GetPixel(testsupport::WindowDc(Hwnd()).get(), x, y); }
 
     void ShowPainted() {
         window_->Show();
