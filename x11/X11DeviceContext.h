@@ -24,9 +24,9 @@ MnemonicText ParseMnemonic(const std::string& text);
 // The bytes of the UTF-8 character that starts at `at`; 1 for a byte that
 // starts no well-formed character.
 std::size_t Utf8CharLength(const std::string& text, std::size_t at);
-// `text` with every byte that is not part of well-formed UTF-8 shown as
-// U+FFFD: Xft stops drawing and measuring at the first such byte, and a
-// folder's name may hold any bytes.
+// `text` with every byte that belongs to no well-formed UTF-8 character
+// shown as U+FFFD: Xft stops drawing and measuring at the first such byte,
+// and a folder's name may hold any bytes.
 std::string ValidUtf8(const std::string& text);
 
 class X11DeviceContext final : public DeviceContext {
