@@ -22,25 +22,14 @@ public:
             "end\n",
             error);
         Add(0, 0, "Normal");
-        TColorBtn* active = Add(1, 0, "Active");
-        active->Perform(vcl::CM_FOCUSCHANGED, 0, reinterpret_cast<std::intptr_t>(active));
-        TColorBtn* pressed = Add(2, 0, "Pressed");
-        pressed->Perform(vcl::WM_KEYDOWN, plat::VK_SPACE);
-        TColorBtn* disabled = Add(3, 0, "Disabled");
-        disabled->SetEnabled(false);
+        MakeActive(Add(1, 0, "Active"));
+        Press(Add(2, 0, "Pressed"));
+        Add(3, 0, "Disabled")->SetEnabled(false);
         TColorBtn* activePressed = Add(0, 1, "Active pressed");
-        activePressed->Perform(vcl::CM_FOCUSCHANGED, 0, reinterpret_cast<std::intptr_t>(activePressed));
-        activePressed->Perform(vcl::WM_KEYDOWN, plat::VK_SPACE);
-        TColorBtn* focusColours = Add(1, 1, "Focused");
-        focusColours->SetColor(vcl::clActiveCaption);
-        focusColours->Font().SetColor(vcl::clCaptionText);
-        focusColours->Font().SetBold(true);
-        focusColours->Perform(vcl::CM_FOCUSCHANGED, 0, reinterpret_cast<std::intptr_t>(focusColours));
-        TColorBtn* inactiveColours = Add(2, 1, "Inactive");
-        inactiveColours->SetColor(vcl::clInactiveCaption);
-        inactiveColours->Font().SetColor(vcl::clInactiveCaptionText);
-        inactiveColours->Font().SetBold(true);
-        inactiveColours->Perform(vcl::CM_FOCUSCHANGED, 0, reinterpret_cast<std::intptr_t>(inactiveColours));
+        MakeActive(activePressed);
+        Press(activePressed);
+        MakeActive(WithFocusColours(Add(1, 1, "Focused"), vcl::clActiveCaption, vcl::clCaptionText));
+        MakeActive(WithFocusColours(Add(2, 1, "Inactive"), vcl::clInactiveCaption, vcl::clInactiveCaptionText));
         TColorBtn* enlarged = Add(3, 1, "Enlarged");
         enlarged->SetBounds(enlarged->Left() - 2, enlarged->Top() - 1, 114, 27);
         enlarged->Font().SetSize(9);
@@ -55,6 +44,18 @@ private:
         button->SetBounds(8 + column * 120, 20 + row * 40, 110, 25);
         button->SetCaption(caption);
         button->SetTabStop(false);
+        return button;
+    }
+
+    static void MakeActive(TColorBtn* button) {
+        button->Perform(vcl::CM_FOCUSCHANGED, 0, reinterpret_cast<std::intptr_t>(button));
+    }
+    static void Press(TColorBtn* button) { button->Perform(vcl::WM_KEYDOWN, plat::VK_SPACE); }
+    // The launcher's buttons take these colours with the focus.
+    static TColorBtn* WithFocusColours(TColorBtn* button, vcl::TColor face, vcl::TColor text) {
+        button->SetColor(face);
+        button->Font().SetColor(text);
+        button->Font().SetBold(true);
         return button;
     }
 };
