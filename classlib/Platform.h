@@ -36,6 +36,10 @@ inline Rect Intersect(const Rect& a, const Rect& b) {
     return r.Empty() ? Rect{} : r;
 }
 
+inline Rect Inset(const Rect& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
+// Right and down by the same amount, as a pushed caption moves.
+inline Rect Offset(const Rect& r, int by) { return {r.left + by, r.top + by, r.right + by, r.bottom + by}; }
+
 // A resolved colour as GDI's COLORREF: 0x00BBGGRR. System colours are resolved
 // by SysColor before they reach a device context.
 using ColorRef = std::uint32_t;
@@ -205,7 +209,8 @@ public:
 
     virtual std::unique_ptr<Window> CreateWindow(const WindowParams& params, WindowEvents& events) = 0;
     virtual std::unique_ptr<Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) = 0;
-    // Fonts are made once per spec and kept until shut-down.
+    // Each font is made once for its name, height and weight, and kept until
+    // shut-down.
     virtual const Font* GetFont(const FontSpec& spec) = 0;
     virtual void SetIcon(int width, int height, const std::uint32_t* argb) = 0;
 

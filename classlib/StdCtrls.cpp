@@ -154,7 +154,7 @@ void TButton::PaintClassic(plat::DeviceContext& dc) {
         dc.SetPen(ColorToRGB(clWindowFrame), 1);
         dc.SetBrush(0, plat::BrushStyle::Clear);
         dc.Rectangle(r.left, r.top, r.right, r.bottom);
-        r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+        r = plat::Inset(r, 1);
     }
     if (pressed && defaultLook_) {
         dc.SetPen(ColorToRGB(clBtnShadow), 1);
@@ -163,24 +163,23 @@ void TButton::PaintClassic(plat::DeviceContext& dc) {
     } else {
         dc.DrawPushButtonFrame(r, pressed);
     }
-    plat::Rect text = r;
-    if (pressed) text = {text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
+    const plat::Rect text = pressed ? plat::Offset(r, 1) : r;
+    const unsigned flags = plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE;
     dc.SetFont(Sys().GetFont(Font().Spec()));
     dc.SetBkMode(plat::BkMode::Transparent);
     if (Enabled()) {
         dc.SetTextColor(ColorToRGB(Font().Color()));
-        dc.DrawText(Caption(), text, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE);
+        dc.DrawText(Caption(), text, flags);
     } else {
         dc.SetTextColor(ColorToRGB(clBtnHighlight));
-        dc.DrawText(Caption(), {text.left + 1, text.top + 1, text.right + 1, text.bottom + 1},
-                    plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE);
+        dc.DrawText(Caption(), plat::Offset(text, 1), flags);
         dc.SetTextColor(ColorToRGB(clBtnShadow));
-        dc.DrawText(Caption(), text, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE);
+        dc.DrawText(Caption(), text, flags);
     }
     if (Focused()) {
         dc.SetTextColor(ColorToRGB(clBtnText));
         dc.SetBkColor(ColorToRGB(clBtnFace));
-        dc.DrawFocusRect({r.left + 3, r.top + 3, r.right - 3, r.bottom - 3});
+        dc.DrawFocusRect(plat::Inset(r, 3));
     }
 }
 

@@ -2,7 +2,7 @@
 
 using namespace vcl;
 
-TColorBtn::TColorBtn(TComponent* owner) : TButton(owner), FCanvas(std::make_unique<TCanvas>()) {}
+TColorBtn::TColorBtn(TComponent* owner) : TButton(owner) {}
 
 void TColorBtn::SetColor(TColor value) {
     if (value == FColor) return;
@@ -43,8 +43,6 @@ void TColorBtn::Dispatch(TMessage& message) {
     static const MessageEntry<TColorBtn> table[] = {
         {CN_DRAWITEM, &TColorBtn::CNDrawItem},
         {CN_MEASUREITEM, &TColorBtn::CNMeasureItem},
-        {CM_FONTCHANGED, &TColorBtn::CMFontChanged},
-        {CM_ENABLEDCHANGED, &TColorBtn::CMEnabledChanged},
         {WM_LBUTTONDBLCLK, &TColorBtn::WMLButtonDblClk},
     };
     if (!DispatchByTable(this, table, message)) TButton::Dispatch(message);
@@ -60,101 +58,73 @@ void TColorBtn::CNMeasureItem(TMessage& message) {
     item->itemHeight = static_cast<unsigned>(Height());
 }
 
-void TColorBtn::CMFontChanged(TMessage& message) {
-    TButton::Dispatch(message);
-    Invalidate();
-}
-
-void TColorBtn::CMEnabledChanged(TMessage& message) {
-    TButton::Dispatch(message);
-    Invalidate();
-}
-
 void TColorBtn::WMLButtonDblClk(TMessage& message) {
     // Every click of a fast series counts, so a double-click is a press.
     Perform(WM_LBUTTONDOWN, message.WParam, message.LParam);
 }
 
-namespace {
-
-enum class DrawState { Up, Down, Disabled };
-
-void Shrink(plat::Rect& r) { r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}; }
-void Offset(plat::Rect& r, int d) { r = {r.left + d, r.top + d, r.right + d, r.bottom + d}; }
-plat::Rect Inset(const plat::Rect& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
-
-}  // namespace
-
 void TColorBtn::DrawButton(const TDrawItemStruct& item) {
-    if (!FCanvas) return;
-    FCanvas->SetHandle(item.hDC);
-    TCanvas& canvas = *FCanvas;
+    FCanvas.SetHandle(item.hDC);
     const plat::Rect client = ClientRect();
     plat::Rect r = client;
     bool pressed = item.itemState & ODS_SELECTED;
     bool hasFocus = item.itemState & ODS_FOCUS;
-    DrawState state = !Enabled() ? DrawState::Disabled : pressed ? DrawState::Down : DrawState::Up;
 
     if (FIsFocused || hasFocus) {
-        canvas.Pen.Color = clWindowFrame;
-        canvas.Pen.Width = 1;
-        canvas.Brush.SetStyle(TBrushStyle::bsClear);
-        canvas.Rectangle(r);
-        Shrink(r);
+        FCanvas.Pen.Color = clWindowFrame;
+        FCanvas.Pen.Width = 1;
+        FCanvas.Brush.SetStyle(TBrushStyle::bsClear);
+        FCanvas.Rectangle(r);
+        r = plat::Inset(r, 1);
     }
 
     if (pressed) {
-        canvas.Handle()->DrawEdge(r, plat::BDR_SUNKENOUTER, plat::BF_BOTTOMRIGHT);
-        canvas.Handle()->DrawEdge(r, plat::BDR_SUNKENOUTER, plat::BF_TOPLEFT);
+        FCanvas.Handle()->DrawEdge(r, plat::BDR_SUNKENOUTER, plat::BF_BOTTOMRIGHT);
+        FCanvas.Handle()->DrawEdge(r, plat::BDR_SUNKENOUTER, plat::BF_TOPLEFT);
         r.left += 1;
         r.top += 1;
-        canvas.Pen.Color = clBtnFace;
-        canvas.Pen.Width = 3;
-        canvas.Brush.SetColor(FColor);
-        canvas.Rectangle(r.left + 1, r.top + 1, r.right - 2, r.bottom - 2);
-        Shrink(r);
+        FCanvas.Pen.Color = clBtnFace;
+        FCanvas.Pen.Width = 3;
+        FCanvas.Brush.SetColor(FColor);
+        FCanvas.Rectangle(r.left + 1, r.top + 1, r.right - 2, r.bottom - 2);
+        r = plat::Inset(r, 1);
     } else {
-        canvas.Handle()->DrawEdge(r, plat::BDR_RAISEDOUTER, plat::BF_BOTTOMRIGHT);
+        FCanvas.Handle()->DrawEdge(r, plat::BDR_RAISEDOUTER, plat::BF_BOTTOMRIGHT);
         r.right -= 1;
         r.bottom -= 1;
-        canvas.Handle()->DrawEdge(r, plat::BDR_RAISEDINNER, plat::BF_TOPLEFT);
+        FCanvas.Handle()->DrawEdge(r, plat::BDR_RAISEDINNER, plat::BF_TOPLEFT);
         r.left += 1;
         r.top += 1;
-        canvas.Handle()->DrawEdge(r, plat::BDR_RAISEDINNER, plat::BF_BOTTOMRIGHT);
-        canvas.Pen.Color = clBtnFace;
-        canvas.Pen.Width = 2;
-        canvas.Brush.SetColor(FColor);
-        canvas.Rectangle(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
-        canvas.Rectangle(r.left + 2, r.top + 2, r.right - 1, r.bottom - 1);
-        r.left -= 1;
-        r.top -= 1;
-        Shrink(r);
+        FCanvas.Handle()->DrawEdge(r, plat::BDR_RAISEDINNER, plat::BF_BOTTOMRIGHT);
+        FCanvas.Pen.Color = clBtnFace;
+        FCanvas.Pen.Width = 2;
+        FCanvas.Brush.SetColor(FColor);
+        FCanvas.Rectangle(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+        FCanvas.Rectangle(r.left + 2, r.top + 2, r.right - 1, r.bottom - 1);
+        r.right -= 1;
+        r.bottom -= 1;
     }
 
-    if (FIsFocused) r = Inset(client, 1);
-    canvas.Font.Assign(Font());
-    if (pressed) Offset(r, 1);
-    canvas.Brush.SetStyle(TBrushStyle::bsClear);
+    if (FIsFocused) r = plat::Inset(client, 1);
+    if (pressed) r = plat::Offset(r, 1);
+    FCanvas.Font.Assign(Font());
+    FCanvas.Brush.SetStyle(TBrushStyle::bsClear);
 
     const unsigned flags = plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE;
-    if (state == DrawState::Disabled) {
-        Offset(r, 1);
-        canvas.Font.SetColor(clBtnHighlight);
-        canvas.Handle()->DrawText(Caption(), r, flags);
-        Offset(r, -1);
-        canvas.Font.SetColor(clBtnShadow);
-        canvas.Handle()->DrawText(Caption(), r, flags);
+    if (Enabled()) {
+        FCanvas.Handle()->DrawText(Caption(), r, flags);
     } else {
-        canvas.Handle()->DrawText(Caption(), r, flags);
+        FCanvas.Font.SetColor(clBtnHighlight);
+        FCanvas.Handle()->DrawText(Caption(), plat::Offset(r, 1), flags);
+        FCanvas.Font.SetColor(clBtnShadow);
+        FCanvas.Handle()->DrawText(Caption(), r, flags);
     }
 
     if (FIsFocused) {
-        r = Inset(client, 4);
-        canvas.Pen.Color = clWindowFrame;
-        canvas.Brush.SetColor(clBtnFace);
-        canvas.Handle()->DrawFocusRect(r);
+        FCanvas.Brush.SetColor(clBtnFace);
+        FCanvas.Handle()->DrawFocusRect(plat::Inset(client, 4));
     }
-    FCanvas->SetHandle(nullptr);
+    FCanvas.SetHandle(nullptr);
 }
 
 bool TColorBtn::SetProperty(const std::string& name, const TValue& value, std::string& error) {

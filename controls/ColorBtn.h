@@ -2,8 +2,6 @@
 // It keeps all the push button's behaviour but draws itself completely.
 #pragma once
 
-#include <memory>
-
 #include "StdCtrls.h"
 
 enum TButtonStyle { bsAutoDetect = 0, bsWin31 = 1, bsNew = 2 };
@@ -36,11 +34,9 @@ protected:
 private:
     void CNDrawItem(vcl::TMessage& message);
     void CNMeasureItem(vcl::TMessage& message);
-    void CMFontChanged(vcl::TMessage& message);
-    void CMEnabledChanged(vcl::TMessage& message);
     void WMLButtonDblClk(vcl::TMessage& message);
 
-    std::unique_ptr<vcl::TCanvas> FCanvas;
+    vcl::TCanvas FCanvas;
     TButtonStyle FStyle = bsNew;
     int FSpacing = 4;
     int FMargin = -1;
