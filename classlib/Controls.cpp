@@ -229,8 +229,6 @@ void TWinControl::InsertControl(TControl* control) {
     }
 }
 
-void TWinControl::SetTabOrder(int order) { tabOrder_ = order; }
-
 std::vector<TWinControl*> TWinControl::TabList() const {
     std::vector<TWinControl*> list;
     for (TControl* child : controls_) {
@@ -281,7 +279,6 @@ void TWinControl::WMSetFocus(TMessage&) {
 void TWinControl::Dispatch(TMessage& message) {
     static const MessageEntry<TWinControl> table[] = {
         {WM_SETFOCUS, &TWinControl::WMSetFocus},
-        {WM_KILLFOCUS, &TWinControl::WMKillFocus},
         {CM_ENTER, &TWinControl::CMEnter},
         {CM_EXIT, &TWinControl::CMExit},
     };

@@ -92,7 +92,6 @@ public:
 
     TFont& Font() { return font_; }
     const TFont& Font() const { return font_; }
-    bool ParentFont() const { return parentFont_; }
 
     // Sends a message to the control at once and returns its result.
     std::intptr_t Perform(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
@@ -145,7 +144,6 @@ public:
     explicit TWinControl(TComponent* owner);
 
     int TabOrder() const { return tabOrder_; }
-    void SetTabOrder(int order);
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
 
@@ -178,7 +176,6 @@ protected:
 
     // Base focus handling: tells the form where the focus now is.
     void WMSetFocus(TMessage&);
-    void WMKillFocus(TMessage&) {}
 
 private:
     void CMEnter(TMessage&) { DoEnter(); }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "ExtCtrls.h"
 #include "IconDecoder.h"
 #include "System.h"
 
@@ -128,7 +127,6 @@ bool TCustomForm::SetProperty(const std::string& name, const TValue& value, std:
 
 void TCustomForm::Show() {
     if (window_) return;
-    closed_ = false;
     for (TControl* control : Controls()) {
         if (auto* focusable = dynamic_cast<TWinControl*>(control)) focusable->CreateWnd();
     }
@@ -288,21 +286,14 @@ void TCustomForm::KeyDown(int virtualKey, unsigned modifiers) {
     DialogKey(virtualKey, modifiers);
 }
 
-bool TCustomForm::DialogKey(int key, unsigned modifiers) {
+void TCustomForm::DialogKey(int key, unsigned modifiers) {
     using namespace plat;
-    if (key == VK_TAB && !(modifiers & (CtrlKey | AltKey))) {
+    if (key == VK_TAB && !(modifiers & (CtrlKey | AltKey)))
         SelectNext(!(modifiers & ShiftKey), true);
-        return true;
-    }
-    if ((key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN) && !(modifiers & AltKey)) {
+    else if ((key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN) && !(modifiers & AltKey))
         SelectNext(key == VK_RIGHT || key == VK_DOWN, false);
-        return true;
-    }
-    if (key == VK_RETURN || key == VK_ESCAPE) {
+    else if (key == VK_RETURN || key == VK_ESCAPE)
         Broadcast(CM_DIALOGKEY, key, modifiers, true);
-        return true;
-    }
-    return false;
 }
 
 void TCustomForm::KeyUp(int virtualKey, unsigned modifiers) {

@@ -69,7 +69,7 @@ private:
     TControl* ControlAt(int x, int y) const;
     void HoverTo(TControl* control);
     void Broadcast(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, bool untilUsed);
-    bool DialogKey(int key, unsigned modifiers);
+    void DialogKey(int key, unsigned modifiers);
 
     void Paint(plat::DeviceContext& dc, const plat::Rect& dirty) override;
     void MouseMove(int x, int y) override;

@@ -1,7 +1,6 @@
 #include "Graphics.h"
 
 #include <cstdlib>
-#include <utility>
 
 #include "JpegDecoder.h"
 #include "System.h"

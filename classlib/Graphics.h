@@ -111,7 +111,6 @@ public:
     // colour from the font, background colour and mode from the brush).
     plat::DeviceContext* Handle();
     void SetHandle(plat::DeviceContext* dc) { dc_ = dc; }
-    bool HandleAllocated() const { return dc_ != nullptr; }
 
     TPen Pen;
     TBrush Brush;

@@ -1,6 +1,5 @@
 #include "JpegDecoder.h"
 
-#include <climits>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <utility>

@@ -35,8 +35,6 @@ enum : unsigned {
 // The class library's own notifications.
 enum : unsigned {
     CM_BASE = 0xB000,
-    CM_ACTIVATE = CM_BASE + 0,
-    CM_DEACTIVATE = CM_BASE + 1,
     CM_ENABLEDCHANGED = CM_BASE + 12,
     CM_FONTCHANGED = CM_BASE + 14,
     CM_MOUSEENTER = CM_BASE + 19,

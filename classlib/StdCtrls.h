@@ -16,7 +16,6 @@ public:
     explicit TButton(TComponent* owner);
 
     bool Cancel() const { return cancel_; }
-    void SetCancel(bool cancel) { cancel_ = cancel; }
     bool Default() const { return default_; }
     void SetDefault(bool isDefault);
     int ModalResult() const { return modalResult_; }
