@@ -54,7 +54,7 @@ TNotifyEvent TForm1::FindMethod(const std::string& name) {
 }
 
 void TForm1::FormShow(TObject*) {
-    if (B1->CanFocus()) B1->SetFocus();
+    B1->SetFocus();
     FExeDir = ExtractFilePath(Application->ExeName());
 }
 
