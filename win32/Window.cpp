@@ -36,8 +36,8 @@ private:
     HDC dc_;
 };
 
-}  // namespace
-
+// The show command the program was started with, reduced to the ones a
+// launcher honours: maximized, minimized without activation, or normal.
 int StartupShowCommand() {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -48,6 +48,8 @@ int StartupShowCommand() {
     }
     return SW_SHOWNORMAL;
 }
+
+}  // namespace
 
 Win32Window::Win32Window(ATOM windowClass, const plat::WindowParams& params, plat::WindowEvents& events)
     : events_(events), background_(params.background) {

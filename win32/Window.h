@@ -45,8 +45,4 @@ private:
     std::unique_ptr<OffscreenSurface> backBuffer_;
 };
 
-// The show command the program was started with, reduced to the ones a
-// launcher honours: maximized, minimized without activation, or normal.
-int StartupShowCommand();
-
 }  // namespace win32
