@@ -43,6 +43,8 @@ void TColorBtn::Dispatch(TMessage& message) {
     static const MessageEntry<TColorBtn> table[] = {
         {CN_DRAWITEM, &TColorBtn::CNDrawItem},
         {CN_MEASUREITEM, &TColorBtn::CNMeasureItem},
+        {CM_FONTCHANGED, &TColorBtn::CMFontChanged},
+        {CM_ENABLEDCHANGED, &TColorBtn::CMEnabledChanged},
         {WM_LBUTTONDBLCLK, &TColorBtn::WMLButtonDblClk},
     };
     if (!DispatchByTable(this, table, message)) TButton::Dispatch(message);
@@ -56,6 +58,16 @@ void TColorBtn::CNMeasureItem(TMessage& message) {
     auto* item = reinterpret_cast<TMeasureItemStruct*>(message.LParam);
     item->itemWidth = static_cast<unsigned>(Width());
     item->itemHeight = static_cast<unsigned>(Height());
+}
+
+void TColorBtn::CMFontChanged(TMessage& message) {
+    TButton::Dispatch(message);
+    Invalidate();
+}
+
+void TColorBtn::CMEnabledChanged(TMessage& message) {
+    TButton::Dispatch(message);
+    Invalidate();
 }
 
 void TColorBtn::WMLButtonDblClk(TMessage& message) {
@@ -121,6 +133,7 @@ void TColorBtn::DrawButton(const TDrawItemStruct& item) {
     }
 
     if (FIsFocused) {
+        FCanvas.Pen.Color = clWindowFrame;
         FCanvas.Brush.SetColor(clBtnFace);
         FCanvas.Handle()->DrawFocusRect(plat::Inset(client, 4));
     }

@@ -34,6 +34,8 @@ protected:
 private:
     void CNDrawItem(vcl::TMessage& message);
     void CNMeasureItem(vcl::TMessage& message);
+    void CMFontChanged(vcl::TMessage& message);
+    void CMEnabledChanged(vcl::TMessage& message);
     void WMLButtonDblClk(vcl::TMessage& message);
 
     vcl::TCanvas FCanvas;
