@@ -81,8 +81,9 @@ std::vector<std::string> Recorder::Lines(const std::string& prefix) const {
 
 namespace {
 
-// Under load Xvfb now and then drops a connection before its setup reply;
-// a real server would not, so the tests try again a few times.
+// A server resets when its last client leaves and drops the connections that
+// come meanwhile. Ours never resets (with-display.sh), but a display we are
+// given may, so the tests try again a few times.
 template <class Attempt>
 bool Patiently(Attempt attempt) {
     for (int i = 0; i < 10; ++i) {

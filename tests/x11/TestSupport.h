@@ -80,8 +80,8 @@ private:
     Display* display_ = nullptr;
 };
 
-// Opens `platform` on the test display, trying again if Xvfb drops the
-// connection (see Desktop).
+// Opens `platform` on the test display, trying again if the server drops the
+// connection while it resets.
 bool OpenPatiently(plat::x11::X11Platform& platform, std::string& error);
 
 // Runs xdotool with these arguments and waits for it; xdotool ends with a

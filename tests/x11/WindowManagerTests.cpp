@@ -16,16 +16,6 @@ namespace {
 
 using namespace plat;
 
-// The window manager's frame round `window`: left, right, top, bottom.
-std::vector<unsigned long> FrameExtents(Desktop& desktop, ::Window window) {
-    std::vector<unsigned long> extents;
-    for (int i = 0; i < 300 && extents.size() != 4; ++i) {
-        extents = desktop.CardinalProperty(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-        if (extents.size() != 4) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return extents;
-}
-
 class WindowManagerTest : public X11Test {
 protected:
     void SetUp() override {
@@ -76,6 +66,16 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         X11Test::TearDown();
     }
+    // The window manager's frame round `window`: left, right, top, bottom.
+    std::vector<unsigned long> FrameExtents(::Window window) {
+        std::vector<unsigned long> extents;
+        for (int i = 0; i < 300 && extents.size() != 4; ++i) {
+            extents = desktop_.CardinalProperty(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+            if (extents.size() != 4) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return extents;
+    }
+
     pid_t openbox_ = 0;
 };
 
@@ -87,7 +87,7 @@ TEST_F(WindowManagerTest, UndecoratedWindowIsCentredAndGivenTheFocus) {
     EXPECT_EQ(w.events->Lines("active").size(), 1u);
     EXPECT_TRUE(w.window->IsActive());
 
-    EXPECT_EQ(FrameExtents(desktop_, w.xid()), (std::vector<unsigned long>{0, 0, 0, 0}));
+    EXPECT_EQ(FrameExtents(w.xid()), (std::vector<unsigned long>{0, 0, 0, 0}));
     const Rect monitor = connection().PrimaryMonitor();
     int x, y;
     desktop_.RootPosition(w.xid(), x, y);
@@ -109,7 +109,10 @@ TEST_F(WindowManagerTest, MessageBoxIsFramedCentredAndHandsTheFocusBack) {
         const ::Window box = desk.WaitForTitle("Managed notice");
         if (!box) return;
         desk.WaitForFocus(box);
-        extents = FrameExtents(desk, box);
+        for (int i = 0; i < 300 && extents.size() != 4; ++i) {
+            extents = desk.CardinalProperty(box, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         XWindowAttributes attributes;
         XGetWindowAttributes(desk.display(), box, &attributes);
         boxWidth = attributes.width;
