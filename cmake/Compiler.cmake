@@ -1,6 +1,6 @@
 # The language, build type and warnings of the launcher's project and of the
-# projects that build it from inside their own (bench/), so that all of it
-# compiles alike.
+# projects that build it from inside their own (bench/, the Linux side of the
+# Wine tests), so that all of it compiles alike.
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)

@@ -2,10 +2,8 @@
 # (and GTest::gmock): Debian's build natively; Debian's sources, compiled
 # with our own compiler, when cross-building.
 if(CMAKE_CROSSCOMPILING)
-  if(NOT TARGET GTest::gtest_main)
-    set(INSTALL_GTEST OFF CACHE BOOL "GoogleTest is built for our tests only")
-    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "GoogleTest is built for our tests only")
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 else()
   find_package(GTest REQUIRED)
 endif()
