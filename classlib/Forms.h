@@ -5,7 +5,6 @@
 #include <string>
 
 #include "Controls.h"
-#include "StdCtrls.h"
 
 namespace vcl {
 

@@ -232,9 +232,9 @@ void X11DeviceContext::DrawEdge(const Rect& r, unsigned edge, unsigned sides) {
 void X11DeviceContext::DrawPushButtonFrame(const Rect& r, bool pushed) {
     const ButtonLook& look = pushed ? kButtonDown : kButtonUp;
     Ring(r, look.outerTopLeft, look.outerBottomRight, BF_RECT);
-    const Rect inner = Shrunk(r, BF_RECT);
+    const Rect inner = Inset(r, 1);
     Ring(inner, look.innerTopLeft, look.innerBottomRight, BF_RECT);
-    FillRect(Shrunk(inner, BF_RECT), SysColor(ButtonFace));
+    FillRect(Inset(inner, 1), SysColor(ButtonFace));
 }
 
 void X11DeviceContext::DrawText(const std::string& text, const Rect& r, unsigned flags) {

@@ -3,6 +3,7 @@
 
 #include "FakePlatform.h"
 #include "Forms.h"
+#include "StdCtrls.h"
 #include "Streaming.h"
 
 namespace {
