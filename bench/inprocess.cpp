@@ -64,7 +64,7 @@ public:
     std::unique_ptr<plat::Bitmap> CreateBitmap(int width, int height, const std::uint8_t*) override {
         return std::make_unique<NullBitmap>(width, height);
     }
-    const plat::Font* GetFont(const plat::FontSpec&) override { return nullptr; }
+    const plat::Font* GetFont(const plat::FontRequest&) override { return nullptr; }
     void SetIcon(int, int, const std::uint32_t*) override {}
     int Run() override { return 0; }
     void Quit(int) override {}

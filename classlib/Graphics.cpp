@@ -62,18 +62,18 @@ void TFont::Changed() {
 }
 
 void TFont::SetName(const std::string& name) {
-    if (name == spec_.name) return;
-    spec_.name = name;
+    if (name == request_.name) return;
+    request_.name = name;
     Changed();
 }
 
 void TFont::SetHeight(int height) {
-    if (height == spec_.height) return;
-    spec_.height = height;
+    if (height == request_.height) return;
+    request_.height = height;
     Changed();
 }
 
-int TFont::Size() const { return -MulDiv(spec_.height, 72, ScreenPixelsPerInch); }
+int TFont::Size() const { return -MulDiv(request_.height, 72, ScreenPixelsPerInch); }
 
 void TFont::SetSize(int points) { SetHeight(-MulDiv(points, ScreenPixelsPerInch, 72)); }
 
@@ -84,8 +84,8 @@ void TFont::SetColor(TColor color) {
 }
 
 void TFont::SetBold(bool bold) {
-    if (bold == spec_.bold) return;
-    spec_.bold = bold;
+    if (bold == request_.bold) return;
+    request_.bold = bold;
     Changed();
 }
 
@@ -96,8 +96,8 @@ void TFont::SetCharset(TFontCharset charset) {
 }
 
 void TFont::Assign(const TFont& source) {
-    if (spec_ == source.spec_ && color_ == source.color_ && charset_ == source.charset_) return;
-    spec_ = source.spec_;
+    if (request_ == source.request_ && color_ == source.color_ && charset_ == source.charset_) return;
+    request_ = source.request_;
     color_ = source.color_;
     charset_ = source.charset_;
     Changed();
@@ -109,7 +109,7 @@ void TCanvas::RequireState() {
     dc_->SetBrush(ColorToRGB(Brush.Color()), solid ? plat::BrushStyle::Solid : plat::BrushStyle::Clear);
     dc_->SetBkColor(ColorToRGB(Brush.Color()));
     dc_->SetBkMode(solid ? plat::BkMode::Opaque : plat::BkMode::Transparent);
-    dc_->SetFont(Sys().GetFont(Font.Spec()));
+    dc_->SetFont(Sys().GetFont(Font.Request()));
     dc_->SetTextColor(ColorToRGB(Font.Color()));
 }
 

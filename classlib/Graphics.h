@@ -45,21 +45,21 @@ enum TFontCharset : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
 
 class TFont {
 public:
-    const std::string& Name() const { return spec_.name; }
+    const std::string& Name() const { return request_.name; }
     void SetName(const std::string& name);
-    int Height() const { return spec_.height; }
+    int Height() const { return request_.height; }
     void SetHeight(int height);
     // Points at 96 pixels per inch: 8 pt is height -11, 9 pt is -12.
     int Size() const;
     void SetSize(int points);
     TColor Color() const { return color_; }
     void SetColor(TColor color);
-    bool Bold() const { return spec_.bold; }
+    bool Bold() const { return request_.bold; }
     void SetBold(bool bold);
     TFontCharset Charset() const { return charset_; }
     void SetCharset(TFontCharset charset);
 
-    const plat::FontSpec& Spec() const { return spec_; }
+    const plat::FontRequest& Request() const { return request_; }
     // Copies every attribute and raises one change if anything differed.
     void Assign(const TFont& source);
 
@@ -69,7 +69,7 @@ public:
 private:
     void Changed();
 
-    plat::FontSpec spec_{"MS Sans Serif", -11, false};
+    plat::FontRequest request_{"MS Sans Serif", -11, false};
     TColor color_ = clWindowText;
     TFontCharset charset_ = DEFAULT_CHARSET;
 };

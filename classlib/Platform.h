@@ -80,11 +80,11 @@ enum : unsigned {
 enum class BrushStyle { Solid, Clear };
 enum class BkMode { Transparent = 1, Opaque = 2 };
 
-struct FontSpec {
+struct FontRequest {
     std::string name;  // a Windows family name ("MS Sans Serif", "Arial")
     int height = -11;  // Windows convention: negative is the character height in pixels
     bool bold = false;
-    bool operator==(const FontSpec& o) const {
+    bool operator==(const FontRequest& o) const {
         return name == o.name && height == o.height && bold == o.bold;
     }
 };
@@ -211,7 +211,7 @@ public:
     virtual std::unique_ptr<Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) = 0;
     // Each font is made once for its name, height and weight, and kept until
     // shut-down.
-    virtual const Font* GetFont(const FontSpec& spec) = 0;
+    virtual const Font* GetFont(const FontRequest& request) = 0;
     virtual void SetIcon(int width, int height, const std::uint32_t* argb) = 0;
 
     // Dispatch events until Quit(); returns the exit code passed to Quit.

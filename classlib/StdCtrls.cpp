@@ -165,7 +165,7 @@ void TButton::PaintClassic(plat::DeviceContext& dc) {
     }
     const plat::Rect text = pressed ? plat::Offset(r, 1) : r;
     const unsigned flags = plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE;
-    dc.SetFont(Sys().GetFont(Font().Spec()));
+    dc.SetFont(Sys().GetFont(Font().Request()));
     dc.SetBkMode(plat::BkMode::Transparent);
     if (Enabled()) {
         dc.SetTextColor(ColorToRGB(Font().Color()));

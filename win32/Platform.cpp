@@ -107,7 +107,7 @@ public:
         return std::make_unique<DibBitmap>(width, height, rgb);
     }
 
-    const plat::Font* GetFont(const plat::FontSpec& wanted) override {
+    const plat::Font* GetFont(const plat::FontRequest& wanted) override {
         for (const auto& [known, font] : fonts_) {
             if (known == wanted) return font.get();
         }
@@ -169,7 +169,7 @@ public:
 
 private:
     WindowClass windowClass_;
-    std::vector<std::pair<plat::FontSpec, std::unique_ptr<plat::Font>>> fonts_;
+    std::vector<std::pair<plat::FontRequest, std::unique_ptr<plat::Font>>> fonts_;
 };
 
 }  // namespace

@@ -100,7 +100,7 @@ XftFont* FontCache::Open(const std::string& family, double pixelSize, bool bold)
     return font;
 }
 
-const Font* FontCache::Get(const FontSpec& request) {
+const Font* FontCache::Get(const FontRequest& request) {
     for (const auto& [cached, font] : fonts_)
         if (cached == request) return font.get();
 

@@ -41,14 +41,14 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
     // Null only when fontconfig finds no font at all.
-    const Font* Get(const FontSpec& request);
+    const Font* Get(const FontRequest& request);
 
 private:
     XftFont* Open(const std::string& family, double pixelSize, bool bold);
 
     Display* display_;
     int screen_;
-    std::vector<std::pair<FontSpec, std::unique_ptr<Font>>> fonts_;
+    std::vector<std::pair<FontRequest, std::unique_ptr<Font>>> fonts_;
     std::vector<std::pair<std::pair<std::string, bool>, FcPattern*>> matches_;
 };
 

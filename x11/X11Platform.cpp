@@ -28,7 +28,7 @@ std::unique_ptr<Bitmap> X11Platform::CreateBitmap(int width, int height, const s
     return std::make_unique<X11Bitmap>(connection_, width, height, rgb);
 }
 
-const Font* X11Platform::GetFont(const FontSpec& request) { return fonts_ ? fonts_->Get(request) : nullptr; }
+const Font* X11Platform::GetFont(const FontRequest& request) { return fonts_ ? fonts_->Get(request) : nullptr; }
 
 void X11Platform::SetIcon(int width, int height, const std::uint32_t* argb) {
     // _NET_WM_ICON: width, height, then the ARGB pixels, each in a long.

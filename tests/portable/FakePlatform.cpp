@@ -15,8 +15,8 @@ ColorRef SysColor(int index) { return kSystemColorBase | ColorRef(index); }
 namespace fake {
 namespace {
 
-// A font is the spec it was asked for.
-const plat::FontSpec* AsSpec(const plat::Font* font) { return reinterpret_cast<const plat::FontSpec*>(font); }
+// A font is the request it was made from.
+const plat::FontRequest* AsSpec(const plat::Font* font) { return reinterpret_cast<const plat::FontRequest*>(font); }
 
 std::string ColorName(plat::ColorRef color) {
     static const std::map<int, const char*> names = {
@@ -66,7 +66,7 @@ void RecordingDC::DrawEdge(const plat::Rect& r, unsigned edge, unsigned sides) {
 }
 
 void RecordingDC::DrawText(const std::string& text, const plat::Rect& r, unsigned flags) {
-    const plat::FontSpec* font = AsSpec(font_);
+    const plat::FontRequest* font = AsSpec(font_);
     std::string fontText = font ? font->name + " " + std::to_string(font->height) + (font->bold ? " bold" : "") : "none";
     calls.push_back("DrawText '" + text + "' " + RectText(r) + " flags " + std::to_string(flags) + " colour " +
                     ColorName(textColor_) + (bkMode_ == plat::BkMode::Transparent ? " transparent" : " opaque") +
@@ -147,11 +147,11 @@ std::unique_ptr<plat::Bitmap> FakePlatform::CreateBitmap(int width, int height, 
     return std::make_unique<FakeBitmap>(width, height);
 }
 
-const plat::Font* FakePlatform::GetFont(const plat::FontSpec& spec) {
+const plat::Font* FakePlatform::GetFont(const plat::FontRequest& request) {
     for (const auto& font : fonts_) {
-        if (*font == spec) return reinterpret_cast<const plat::Font*>(font.get());
+        if (*font == request) return reinterpret_cast<const plat::Font*>(font.get());
     }
-    fonts_.push_back(std::make_unique<plat::FontSpec>(spec));
+    fonts_.push_back(std::make_unique<plat::FontRequest>(request));
     return reinterpret_cast<const plat::Font*>(fonts_.back().get());
 }
 

@@ -78,7 +78,7 @@ public:
     bool Open(std::string& error) override;
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams& params, plat::WindowEvents& events) override;
     std::unique_ptr<plat::Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) override;
-    const plat::Font* GetFont(const plat::FontSpec& spec) override;
+    const plat::Font* GetFont(const plat::FontRequest& request) override;
     void SetIcon(int width, int height, const std::uint32_t* argb) override;
     int Run() override;
     void Quit(int exitCode) override;
@@ -110,7 +110,7 @@ public:
     FakeWindow* window = nullptr;  // the last window made
 
 private:
-    std::vector<std::unique_ptr<plat::FontSpec>> fonts_;
+    std::vector<std::unique_ptr<plat::FontRequest>> fonts_;
 };
 
 }  // namespace fake

@@ -39,13 +39,13 @@ TEST_F(PlatformTest, OpenNeedsNothing) {
 }
 
 TEST_F(PlatformTest, FontsAreMadeOnceEachAndAsAsked) {
-    const plat::FontSpec normal{"MS Sans Serif", -11, false}, bold{"MS Sans Serif", -11, true};
-    const plat::FontSpec arial{"Arial", -13, false};
+    const plat::FontRequest normal{"MS Sans Serif", -11, false}, bold{"MS Sans Serif", -11, true};
+    const plat::FontRequest arial{"Arial", -13, false};
     const plat::Font* a = platform_->GetFont(normal);
     EXPECT_EQ(platform_->GetFont(normal), a);
     EXPECT_NE(platform_->GetFont(bold), a);
     EXPECT_NE(platform_->GetFont(arial), a);
-    EXPECT_EQ(platform_->GetFont(plat::FontSpec{"MS Sans Serif", -11, false}), a);
+    EXPECT_EQ(platform_->GetFont(plat::FontRequest{"MS Sans Serif", -11, false}), a);
 
     for (const auto& wanted : {normal, bold, arial}) {
         SCOPED_TRACE(wanted.name + (wanted.bold ? " bold" : ""));
