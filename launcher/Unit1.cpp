@@ -54,7 +54,7 @@ TNotifyEvent TForm1::FindMethod(const std::string& name) {
 }
 
 void TForm1::FormShow(TObject*) {
-    B1->SetFocus();
+    if (B1->CanFocus()) B1->SetFocus();
     FExeDir = ExtractFilePath(Application->ExeName());
 }
 
