@@ -58,26 +58,33 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
-    if (TCustomForm* form = ParentForm(); form && form != this)
+    if (TCustomForm* form = ParentForm(); form && form != this) {
         form->InvalidateArea(plat::Union(before, BoundsRect()));
+        form->Accessibility().BoundsChanged(*this);
+    }
 }
 
 void TControl::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
-    if (TCustomForm* form = ParentForm(); form && form != this) form->InvalidateArea(BoundsRect());
+    if (TCustomForm* form = ParentForm(); form && form != this) {
+        form->InvalidateArea(BoundsRect());
+        form->Accessibility().StatesChanged(*this);
+    }
 }
 
 void TControl::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
     Perform(CM_ENABLEDCHANGED);
+    if (TCustomForm* form = ParentForm(); form && form != this) form->Accessibility().StatesChanged(*this);
 }
 
 void TControl::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     Invalidate();
+    if (TCustomForm* form = ParentForm(); form && form != this) form->Accessibility().NameChanged(*this);
 }
 
 std::intptr_t TControl::Perform(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -108,6 +115,22 @@ void TControl::Repaint() {
 
 void TControl::Click() {
     if (OnClick) OnClick(this);
+}
+
+bool TControl::AccessibleRole(plat::AccessibleRole&) const { return false; }
+
+std::string TControl::AccessibleName() const {
+    return accessibleName_.empty() ? StripHotkey(caption_) : accessibleName_;
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+    if (name == accessibleName_) return;
+    accessibleName_ = name;
+    if (TCustomForm* form = ParentForm(); form && form != this) form->Accessibility().NameChanged(*this);
+}
+
+unsigned TControl::AccessibleStates() const {
+    return (enabled_ ? unsigned(plat::AS_ENABLED) : 0u) | (visible_ ? unsigned(plat::AS_VISIBLE) : 0u);
 }
 
 void TControl::FontChanged() {
@@ -251,6 +274,11 @@ bool TWinControl::Focused() const {
     return form && form->Active() && form->ActiveControl() == this;
 }
 
+unsigned TWinControl::AccessibleStates() const {
+    return TControl::AccessibleStates() | (CanFocus() ? unsigned(plat::AS_FOCUSABLE) : 0u) |
+           (Focused() ? unsigned(plat::AS_FOCUSED) : 0u);
+}
+
 void TWinControl::SetFocus() {
     if (TCustomForm* form = ParentForm()) form->FocusControl(this);
 }
@@ -310,17 +338,34 @@ void TGraphicControl::PaintControl(plat::DeviceContext& dc) {
 
 // ---- accelerators ---------------------------------------------------------
 
-bool IsAccel(char32_t ch, const std::string& caption) {
-    auto lower = [](char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+char32_t AccelOf(const std::string& caption) {
     for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != '&') continue;
         if (caption[i + 1] == '&') {
             ++i;
             continue;
         }
-        return lower(static_cast<unsigned char>(caption[i + 1])) == lower(ch);
+        const auto letter = static_cast<unsigned char>(caption[i + 1]);
+        if (letter >= 0x80) return 0;
+        return letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter;
     }
-    return false;
+    return 0;
+}
+
+bool IsAccel(char32_t ch, const std::string& caption) {
+    const char32_t upper = ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
+    const char32_t accel = AccelOf(caption);
+    return accel != 0 && accel == upper;
+}
+
+std::string StripHotkey(const std::string& caption) {
+    std::string text;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        // "&&" reads as one "&"; a lone "&" only marks the next letter.
+        if (caption[i] == '&' && ++i == caption.size()) break;
+        text += caption[i];
+    }
+    return text;
 }
 
 }  // namespace vcl

@@ -109,6 +109,14 @@ public:
     // Raises OnClick.
     virtual void Click();
 
+    // How screen readers see the control: its role (false for none, as for
+    // the picture, which they skip), what they call it (the caption as it
+    // reads unless a name is given) and its states.
+    virtual bool AccessibleRole(plat::AccessibleRole& role) const;
+    std::string AccessibleName() const;
+    void SetAccessibleName(const std::string& name);
+    virtual unsigned AccessibleStates() const;
+
     bool SetProperty(const std::string& name, const TValue& value, std::string& error) override;
 
 protected:
@@ -129,6 +137,7 @@ private:
     bool adoptingParentFont_ = false;
     std::string caption_;
     std::string hint_;
+    std::string accessibleName_;
     TFont font_;
 
     friend class TWinControl;
@@ -149,6 +158,7 @@ public:
 
     // Visible and enabled, and so are all its parents.
     virtual bool CanFocus() const;
+    unsigned AccessibleStates() const override;
     bool Focused() const;
     void SetFocus();
 
@@ -206,5 +216,10 @@ private:
 // True if `ch` is the accelerator of `caption` (the letter after a single
 // "&"), in either case.
 bool IsAccel(char32_t ch, const std::string& caption);
+// The caption's accelerator in upper case, or 0; a letter outside ASCII
+// counts as none, as no key matches it.
+char32_t AccelOf(const std::string& caption);
+// A caption as it reads: without the "&" that marks its accelerator.
+std::string StripHotkey(const std::string& caption);
 
 }  // namespace vcl
