@@ -4,6 +4,8 @@
 #include "X11Connection.h"
 #include "X11Fonts.h"
 
+#include "Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -46,58 +48,7 @@ Rect Shrunk(Rect r, unsigned sides) {
     return r;
 }
 
-// The length of the well-formed UTF-8 sequence at `at`, or 0.
-std::size_t SequenceAt(const std::string& text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return 1;
-    const std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (n == 0 || at + n > text.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
 }  // namespace
-
-std::size_t Utf8CharLength(const std::string& text, std::size_t at) {
-    const std::size_t n = SequenceAt(text, at);
-    return n ? n : 1;
-}
-
-std::string ValidUtf8(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = SequenceAt(text, i);
-        if (n) {
-            out.append(text, i, n);
-            i += n;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
-
-MnemonicText ParseMnemonic(const std::string& raw) {
-    const std::string text = ValidUtf8(raw);
-    MnemonicText out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '&') {
-            out.shown += text[i];
-            continue;
-        }
-        if (++i == text.size()) break;  // a trailing "&" shows nothing
-        if (text[i] != '&' && out.underlineAt == std::string::npos) {
-            out.underlineAt = out.shown.size();
-            out.underlineLength = Utf8CharLength(text, i);
-        }
-        out.shown += text[i];
-    }
-    return out;
-}
 
 int CornerCut(int penWidth, int row) {
     // Measured against GDI: the round join behaves as a circle a quarter

@@ -13,22 +13,6 @@ namespace plat::x11 {
 
 class Connection;
 
-// "&x" marks x as the mnemonic; "&&" is a literal "&".
-struct MnemonicText {
-    std::string shown;
-    std::size_t underlineAt = std::string::npos;  // byte offset in `shown`
-    std::size_t underlineLength = 0;              // bytes of that character
-};
-MnemonicText ParseMnemonic(const std::string& text);
-
-// The bytes of the UTF-8 character that starts at `at`; 1 for a byte that
-// starts no well-formed character.
-std::size_t Utf8CharLength(const std::string& text, std::size_t at);
-// `text` with every byte that belongs to no well-formed UTF-8 character
-// shown as U+FFFD: Xft stops drawing and measuring at the first such byte,
-// and a folder's name may hold any bytes.
-std::string ValidUtf8(const std::string& text);
-
 class X11DeviceContext final : public DeviceContext {
 public:
     X11DeviceContext(const Connection& connection, Drawable target);
