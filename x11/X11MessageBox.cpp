@@ -1,7 +1,6 @@
 #include "X11MessageBox.h"
 
 #include "X11Connection.h"
-#include "X11DeviceContext.h"
 #include "X11Fonts.h"
 #include "X11Window.h"
 

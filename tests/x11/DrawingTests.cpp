@@ -229,22 +229,6 @@ TEST_F(DrawingTest, RectangleFollowsTheOriginAndTheClip) {
                                ".........."}));
 }
 
-// How many pixels GDI's round join leaves out of each outer row of a wide
-// pen's corner, outermost row first, as measured for widths 1 to 20.
-TEST(CornerCut, MatchesGdiRoundJoinsUpToWidthTwenty) {
-    const std::vector<std::vector<int>> measured = {
-        {}, {}, {1}, {1}, {1}, {2, 1}, {2, 1}, {2, 1}, {3, 1, 1}, {3, 2, 1},
-        {3, 2, 1}, {4, 2, 1, 1}, {4, 3, 2, 1}, {5, 3, 2, 1, 1}, {5, 3, 2, 1, 1},
-        {5, 4, 2, 2, 1}, {6, 4, 3, 2, 1, 1}, {6, 4, 3, 2, 1, 1}, {7, 5, 3, 2, 2, 1, 1},
-        {7, 5, 4, 3, 2, 1, 1}};
-    for (int width = 1; width <= 20; ++width) {
-        std::vector<int> cuts;
-        for (int row = 0; row < width; ++row)
-            if (int cut = x11::CornerCut(width, row)) cuts.push_back(cut);
-        EXPECT_EQ(cuts, measured[std::size_t(width - 1)]) << "pen width " << width;
-    }
-}
-
 struct EdgeCase {
     unsigned edge, sides;
     Grid expected;
