@@ -72,6 +72,17 @@ gpointer Ref(gpointer object) { return (api.g_object_ref)(object); }
 Node* AsNode(gpointer object) { return static_cast<Node*>(object); }
 AtkObject* AsAtk(Node* node) { return &node->parent; }
 
+// Our reference to a node. The bridge may hold the object a while longer;
+// cut off from its window, it then reads as defunct.
+struct NodeRelease {
+    void operator()(Node* node) const {
+        node->bridge = nullptr;
+        node->window = nullptr;
+        api.g_object_unref(node);
+    }
+};
+using NodeRef = std::unique_ptr<Node, NodeRelease>;
+
 // One window as the bridge shows it, listening to its content.
 struct Shown final : AccessibleEvents {
     Shown(Accessibility::Bridge& bridge, ::Window xid, AccessibleContent& content);
@@ -79,7 +90,7 @@ struct Shown final : AccessibleEvents {
     Shown(const Shown&) = delete;
     Shown& operator=(const Shown&) = delete;
 
-    Node* NodeOf(int element) const { return nodes[std::size_t(element)]; }
+    Node* NodeOf(int element) const { return nodes[std::size_t(element)].get(); }
     // Window pixels to screen, through the display.
     void Origin(int& x, int& y) const;
 
@@ -92,8 +103,8 @@ struct Shown final : AccessibleEvents {
     Accessibility::Bridge& bridge;
     const ::Window xid;
     AccessibleContent& content;
-    // The window first, then its children; one reference each.
-    std::vector<Node*> nodes;
+    // The window first, then its children.
+    std::vector<NodeRef> nodes;
     // What each element's strings were when last asked: ATK borrows them.
     std::vector<std::string> names, descriptions, keybindings;
     std::vector<unsigned> states;
@@ -105,7 +116,7 @@ struct Accessibility::Bridge {
     explicit Bridge(Connection& c) : connection(c) {}
     ~Bridge();
 
-    Node* NewNode(Kind kind, Shown* window, int element);
+    NodeRef NewNode(Kind kind, Shown* window, int element);
     void Add(::Window xid, AccessibleContent& content);
     void Remove(::Window xid);
     int IndexOf(const Shown* window) const;
@@ -115,7 +126,7 @@ struct Accessibility::Bridge {
 
     Connection& connection;
     GMainContext* context = nullptr;
-    Node* application = nullptr;
+    NodeRef application;
     std::string applicationName;
     std::vector<std::unique_ptr<Shown>> windows;
     // Room for the display's descriptor and GLib's; grown when GLib needs more.
@@ -182,7 +193,7 @@ const gchar* NodeDescription(AtkObject* object) {
 AtkObject* NodeParent(AtkObject* object) {
     Node* node = AsNode(object);
     if (node->kind == Kind::Application || !node->bridge) return nullptr;
-    if (node->kind == Kind::Window) return AsAtk(node->bridge->application);
+    if (node->kind == Kind::Window) return AsAtk(node->bridge->application.get());
     Shown* window = LiveWindow(object);
     return window ? AsAtk(window->NodeOf(0)) : nullptr;
 }
@@ -408,7 +419,7 @@ gboolean AnnounceFocus(gpointer) {
     return G_SOURCE_REMOVE;
 }
 
-AtkObject* Root() { return theBridge ? AsAtk(theBridge->application) : nullptr; }
+AtkObject* Root() { return theBridge ? AsAtk(theBridge->application.get()) : nullptr; }
 const gchar* ToolkitName() { return "Autorun"; }
 const gchar* ToolkitVersion() { return "5.0"; }
 
@@ -474,15 +485,7 @@ Shown::Shown(Accessibility::Bridge& b, ::Window x, AccessibleContent& c) : bridg
     content.SetListener(this);
 }
 
-Shown::~Shown() {
-    content.SetListener(nullptr);
-    for (Node* node : nodes) {
-        // The bridge may keep an object a while; it then reads as defunct.
-        node->bridge = nullptr;
-        node->window = nullptr;
-        api.g_object_unref(node);
-    }
-}
+Shown::~Shown() { content.SetListener(nullptr); }
 
 void Shown::Origin(int& x, int& y) const {
     Display* display = bridge.connection.display();
@@ -532,8 +535,8 @@ void Shown::NameChanged(int element) { api.g_object_notify(reinterpret_cast<GObj
 
 // ---- the bridge ---------------------------------------------------------------
 
-Node* Accessibility::Bridge::NewNode(Kind kind, Shown* window, int element) {
-    Node* node = AsNode(api.g_object_new(TypeOf(kind), nullptr));
+NodeRef Accessibility::Bridge::NewNode(Kind kind, Shown* window, int element) {
+    NodeRef node(AsNode(api.g_object_new(TypeOf(kind), nullptr)));
     node->kind = kind;
     node->bridge = this;
     node->window = window;
@@ -552,7 +555,7 @@ void Accessibility::Bridge::Add(::Window xid, AccessibleContent& content) {
     if (applicationName.empty()) applicationName = content.Name(0);
     windows.push_back(std::make_unique<Shown>(*this, xid, content));
     AtkObject* window = AsAtk(windows.back()->NodeOf(0));
-    api.g_signal_emit_by_name(application, "children-changed::add", guint(windows.size() - 1), window);
+    api.g_signal_emit_by_name(application.get(), "children-changed::add", guint(windows.size() - 1), window);
     api.g_signal_emit_by_name(window, "create");
 }
 
@@ -562,7 +565,7 @@ void Accessibility::Bridge::Remove(::Window xid) {
     AtkObject* window = AsAtk((*found)->NodeOf(0));
     const guint index = guint(found - windows.begin());
     api.g_signal_emit_by_name(window, "destroy");
-    api.g_signal_emit_by_name(application, "children-changed::remove", index, window);
+    api.g_signal_emit_by_name(application.get(), "children-changed::remove", index, window);
     windows.erase(found);
 }
 
@@ -579,8 +582,6 @@ Accessibility::Bridge::~Bridge() {
     windows.clear();
     api.atk_bridge_adaptor_cleanup();
     theBridge = nullptr;
-    application->bridge = nullptr;
-    api.g_object_unref(application);
 }
 
 // ---- the service ----------------------------------------------------------------
@@ -606,6 +607,7 @@ void Accessibility::Start() {
     auto bridge = std::make_unique<Bridge>(connection_);
     bridge->application = bridge->NewNode(Kind::Application, nullptr, 0);
     theBridge = bridge.get();
+    // The class is kept referenced for the process: its entries are ours.
     auto* util = static_cast<AtkUtilClass*>(api.g_type_class_ref(api.atk_util_get_type()));
     util->get_root = Root;
     util->get_toolkit_name = ToolkitName;
