@@ -102,9 +102,11 @@ class LauncherOnTheBus(unittest.TestCase):
         return None
 
     def heard(self, event):
-        if event.source is None or event.source.get_application() is None:
-            return
-        if event.source.get_application().get_process_id() != self.process.pid:
+        try:
+            ours = event.source.get_application().get_process_id() == self.process.pid
+        except (AttributeError, GLib.Error):
+            return  # from an application that has gone meanwhile
+        if not ours:
             return
         if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
             self.focused.append(event.source.get_name())

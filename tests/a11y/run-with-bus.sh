@@ -19,7 +19,10 @@ exec dbus-run-session -- sh -c '
   "$0" --launch-immediately &
   bus=$!
   tries=0
-  until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; do
+  # Asked for by name only once it has one: a call to it before would have
+  # D-Bus start a second launcher, and ours lose the name.
+  until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true"; do
     tries=$((tries + 1))
     if [ "$tries" -gt 100 ] || ! kill -0 "$bus" 2>/dev/null; then
       echo "the accessibility bus did not start" >&2
@@ -27,6 +30,8 @@ exec dbus-run-session -- sh -c '
     fi
     sleep 0.1
   done
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+    exit 1
   status=0
   "$@" || status=$?
   kill "$bus" 2>/dev/null
