@@ -1,7 +1,7 @@
-// The launcher window as screen readers see it: the window itself and the
-// controls that have a role (the buttons), in tab order. Everything here is
-// read from the controls as they are at the moment of asking; the form and
-// its controls report changes as they happen.
+// A form as screen readers see it: the window itself and the controls that
+// have a role (the buttons), in tab order. Everything is read from the
+// controls as they are when asked; the form and its controls report their
+// changes here as they happen, and they go on to the platform's listener.
 #pragma once
 
 #include <string>
@@ -18,7 +18,6 @@ class TFormAccessibility final : public plat::AccessibleContent {
 public:
     explicit TFormAccessibility(TCustomForm& form) : form_(form) {}
 
-    // Reports from the form and its controls.
     // The keyboard focus may have moved: to another control, or away with
     // the activation.
     void FocusMoved();
