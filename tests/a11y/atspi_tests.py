@@ -64,7 +64,12 @@ def children(accessible):
     return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
 
 
-class LauncherOnTheBus(unittest.TestCase):
+class Launcher(unittest.TestCase):
+    """Starts the launcher from a medium of its own and finds it on the bus."""
+
+    def before_start(self):
+        pass
+
     def setUp(self):
         self.medium = tempfile.mkdtemp(prefix="autorun-a11y-")
         self.addCleanup(shutil.rmtree, self.medium)
@@ -84,6 +89,7 @@ class LauncherOnTheBus(unittest.TestCase):
         self.addCleanup(self.listener.deregister, "window:activate")
         self.addCleanup(self.listener.deregister, "object:state-changed:focused")
 
+        self.before_start()
         self.process = subprocess.Popen([os.path.join(self.medium, "Autorun")], cwd=self.medium)
         self.addCleanup(self.stop)
         self.app = wait_for(self.find_application, 'the application "Autorun"')
@@ -119,6 +125,8 @@ class LauncherOnTheBus(unittest.TestCase):
                 return child
         raise AssertionError("no button " + name)
 
+
+class LauncherOnTheBus(Launcher):
     def test_window_and_buttons(self):
         self.assertEqual(self.window.get_name(), "Autorun")
         self.assertEqual(self.window.get_role(), Atspi.Role.FRAME)
@@ -188,6 +196,23 @@ class LauncherOnTheBus(unittest.TestCase):
     def test_exit_closes_the_launcher(self):
         self.assertTrue(self.button("Exit").do_action(0))
         self.assertEqual(self.process.wait(TIMEOUT), 0)
+
+
+class FoundByTheBusLaunchersSocketAlone(Launcher):
+    """Where the bus is not named on the root window (the launcher names it
+    there only on X11, and only when it starts the bus itself)."""
+
+    def before_start(self):
+        named = subprocess.run(["xprop", "-root", "AT_SPI_BUS"], capture_output=True, text=True, check=True)
+        address = named.stdout.partition(" = ")[2].strip().strip('"')
+        self.assertTrue(address, "the bus launcher named no bus on the root window")
+        subprocess.run(["xprop", "-root", "-remove", "AT_SPI_BUS"], check=True)
+        self.addCleanup(subprocess.run, ["xprop", "-root", "-f", "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS", address],
+                        check=True)
+
+    def test_the_launcher_is_there(self):
+        self.assertEqual(self.window.get_name(), "Autorun")
+        wait_for(lambda: "focused" in states(self.window.get_child_at_index(0)), "the focus on the first button")
 
 
 if __name__ == "__main__":
