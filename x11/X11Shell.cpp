@@ -1,7 +1,7 @@
 #include "X11Shell.h"
 
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
+#include "DefaultApplication.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <fcntl.h>
@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 extern char** environ;
@@ -29,19 +28,6 @@ enum : int {
     kOutOfMemory = 8,
     kNoAssociation = 31,
     kStarted = 42,
-};
-
-template <typename T>
-struct GObjectDeleter {
-    void operator()(T* object) const {
-        if (object) g_object_unref(object);
-    }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
-
-struct GErrorDeleter {
-    void operator()(GError* error) const { g_error_free(error); }
 };
 
 template <typename T, int (*Init)(T*), int (*Destroy)(T*)>
@@ -103,22 +89,7 @@ int StartProgram(const ShellOpenRequest& request) {
 }
 
 int OpenDocument(const ShellOpenRequest& request) {
-    GObjectPtr<GFile> file(g_file_new_for_path(request.file.c_str()));
-    GError* rawError = nullptr;
-    GObjectPtr<GAppInfo> handler(g_file_query_default_handler(file.get(), nullptr, &rawError));
-    std::unique_ptr<GError, GErrorDeleter> error(rawError);
-    if (!handler || !G_IS_DESKTOP_APP_INFO(handler.get())) return kNoAssociation;
-
-    std::unique_ptr<char, decltype(&g_free)> uri(g_file_get_uri(file.get()), g_free);
-    GList uris{uri.get(), nullptr, nullptr};
-    rawError = nullptr;
-    // GIO starts the handler from its desktop entry's argument vector, with no shell.
-    const gboolean started = g_desktop_app_info_launch_uris_as_manager(
-        G_DESKTOP_APP_INFO(handler.get()), &uris, nullptr,
-        GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL), nullptr, nullptr, nullptr,
-        nullptr, &rawError);
-    error.reset(rawError);
-    return started ? kStarted : kNoAssociation;
+    return OpenWithDefaultApplication(request.file) ? kStarted : kNoAssociation;
 }
 
 }  // namespace
