@@ -15,7 +15,7 @@ namespace plat::x11 {
 namespace {
 
 constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                            ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
+                            ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
                             FocusChangeMask | StructureNotifyMask;
 
 // The double-click limits of the classic Windows defaults.
@@ -265,8 +265,9 @@ void X11Window::HandleEvent(XEvent& event) {
             connection_.NoteTime(event.xmotion.time);
             events_.MouseMove(event.xmotion.x, event.xmotion.y);
             break;
+        case EnterNotify:
         case LeaveNotify:
-            if (event.xcrossing.mode == NotifyNormal) events_.MouseLeftWindow();
+            OnCrossing(event.xcrossing);
             break;
         case FocusIn:
         case FocusOut:
@@ -328,6 +329,21 @@ void X11Window::OnButton(const XButtonEvent& event, bool press) {
         clickCanPair_ = false;
     }
     events_.MouseDown(button, event.x, event.y, doubleClick);
+}
+
+void X11Window::OnCrossing(const XCrossingEvent& event) {
+    connection_.NoteTime(event.time);
+    // The server reports the pointer entering whenever it comes to be over
+    // the window, moved or not: the window mapped under it, a window that
+    // covered it gone, a grab elsewhere ended. And leaving whenever it stops
+    // being ours to follow: moved or warped away, or grabbed by another
+    // client (a window manager's move, a menu). Crossings to and from a
+    // window inside ours are neither; we make none, but a toolkit may.
+    if (event.detail == NotifyInferior) return;
+    if (event.type == EnterNotify)
+        events_.MouseMove(event.x, event.y);
+    else
+        events_.MouseLeftWindow();
 }
 
 void X11Window::OnFocus(const XFocusChangeEvent& event) {
