@@ -64,7 +64,7 @@ X11Window::X11Window(Connection& connection, const WindowParams& params, WindowE
       events_(events),
       bounds_{0, 0, std::max(1, params.clientWidth), std::max(1, params.clientHeight)},
       framedAndCentred_(!params.frameless && params.centred) {
-    const Rect monitor = connection.PrimaryMonitor();
+    const Rect monitor = connection.PlacementMonitor();
     const int x = params.centred ? monitor.left + (monitor.Width() - bounds_.right) / 2 : 0;
     const int y = params.centred ? monitor.top + (monitor.Height() - bounds_.bottom) / 2 : 0;
 
@@ -182,7 +182,7 @@ void X11Window::CentreFrame() {
                                   extents, 4))
         return;
     const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]), bottom = int(extents[3]);
-    const Rect monitor = connection_.PrimaryMonitor();
+    const Rect monitor = connection_.PlacementMonitor();
     const int frameWidth = bounds_.right + left + right, frameHeight = bounds_.bottom + top + bottom;
     XMoveWindow(display_, window_.get(), monitor.left + (monitor.Width() - frameWidth) / 2 + left,
                 monitor.top + (monitor.Height() - frameHeight) / 2 + top);
