@@ -82,6 +82,8 @@ if(NOT EXISTS "${_jpeg_stamp}")
       "-DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}"
       -DCMAKE_BUILD_TYPE=Release
       -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+      # Never installed, but its project wants a full path (its Windows default is c:/...).
+      "-DCMAKE_INSTALL_PREFIX=${_jpeg_root}/not-installed"
       -DENABLE_SHARED=OFF -DENABLE_STATIC=ON
       -DWITH_TURBOJPEG=OFF -DWITH_SIMD=${_simd} -DREQUIRE_SIMD=${_simd}
     RESULT_VARIABLE _result OUTPUT_VARIABLE _log ERROR_VARIABLE _log)
