@@ -81,11 +81,11 @@ bool FontCache::HasUsableFont() {
     return system && system->HoldsUsableFont();
 }
 
-const FontCache::Match* FontCache::MatchFor(const std::string& windowsName, const std::string& family,
+FontCache::Match* FontCache::MatchFor(const std::string& windowsName, const std::string& family,
                                             bool bold) {
     // A family and weight is matched once; other sizes reuse the match, and
     // so do other Windows names with the same stand-in while it is installed.
-    for (const Match& match : matches_)
+    for (Match& match : matches_)
         if (match.bold == bold && (match.windowsName == windowsName || (!match.fromSystem && match.family == family)))
             return &match;
 
@@ -136,14 +136,14 @@ const Font* FontCache::Get(const FontRequest& request) {
         if (cached == request) return font.get();
 
     const std::string family = FamilyFor(request.name);
-    const Match* match = MatchFor(request.name, family, request.bold);
+    Match* match = MatchFor(request.name, family, request.bold);
     if (!match) return nullptr;
     // Windows: a negative height is the character (em) height, a positive one
     // the cell height, ascent plus descent; zero asks for the usual size.
     const double wanted = request.height == 0 ? 11.0 : std::abs(request.height);
-    XftFont* xft = Open(*match, wanted);
+    XftFont* xft = Open(*match, wanted * match->narrowing);
     if (xft && request.height > 0 && xft->ascent + xft->descent != request.height) {
-        const double scaled = wanted * wanted / (xft->ascent + xft->descent);
+        const double scaled = wanted * wanted * match->narrowing / (xft->ascent + xft->descent);
         if (XftFont* better = Open(*match, scaled)) {
             XftFontClose(display_, xft);
             xft = better;
@@ -153,15 +153,17 @@ const Font* FontCache::Get(const FontRequest& request) {
     // (DejaVu Sans for Arial, say) is made smaller until its text takes no
     // more room, so that every caption still fits its button.
     const SampleWidth* sample = match->standIn ? SampleWidthOf(family) : nullptr;
-    for (int step = 0; xft && sample && step < 4; ++step) {
+    if (xft && sample && !std::exchange(match->measured, true)) {
         const double room = (request.bold ? sample->bold : sample->regular) * wanted;
         const int width = AdvanceWidth(display_, xft, kWidthSample);
         double size = 0;
-        if (width <= room || FcPatternGetDouble(xft->pattern, FC_PIXEL_SIZE, 0, &size) != FcResultMatch) break;
-        XftFont* narrower = Open(*match, size * room / width);
-        if (!narrower) break;
-        XftFontClose(display_, xft);
-        xft = narrower;
+        if (width > room && FcPatternGetDouble(xft->pattern, FC_PIXEL_SIZE, 0, &size) == FcResultMatch) {
+            match->narrowing = room / width;
+            if (XftFont* narrower = Open(*match, size * match->narrowing)) {
+                XftFontClose(display_, xft);
+                xft = narrower;
+            }
+        }
     }
     if (!xft) return nullptr;
     fonts_.emplace_back(request, std::make_unique<Font>(display_, xft));

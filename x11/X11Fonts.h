@@ -58,8 +58,12 @@ private:
         bool fromSystem;
         // Not the family asked for but the system's choice in its place.
         bool standIn;
+        // The factor a stand-in's sizes are scaled by so that its text is
+        // no wider than the family's; measured once, at its first use.
+        double narrowing = 1.0;
+        bool measured = false;
     };
-    const Match* MatchFor(const std::string& windowsName, const std::string& family, bool bold);
+    Match* MatchFor(const std::string& windowsName, const std::string& family, bool bold);
     XftFont* Open(const Match& match, double pixelSize);
     const FontCatalogue* SystemCatalogue();
 
