@@ -140,11 +140,11 @@ TEST_P(CrossingTest, ReportsThePointerAsTheServerSeesIt) {
     RunUntilClosed(w);
     std::vector<std::string> pointer;
     for (const std::string& line : w.events->log)
-        if (line.rfind("move", 0) == 0 || line == "left") pointer.push_back(line);
+        if (line.rfind("move", 0) == 0 || line == "leave") pointer.push_back(line);
     EXPECT_EQ(pointer, GetParam().pointer);
 }
 
-const std::string kEntered = "move 100 60";
+const std::string kEntered = "move 100,60";
 
 INSTANTIATE_TEST_SUITE_P(
     Crossings, CrossingTest,
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ::Window cover = desktop.MakeWindow(x - 20, y - 20, 40, 40);
                      XDestroyWindow(desktop.display(), cover);
                  },
-                 {kEntered, "left", kEntered}},
+                 {kEntered, "leave", kEntered}},
         Crossing{"GrabbedElsewhereAndReleased",
                  [](Desktop& desktop, int, int) {
                      Display* d = desktop.display();
@@ -165,18 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
                                GrabSuccess);
                      XUngrabPointer(d, CurrentTime);
                  },
-                 {kEntered, "left", kEntered}},
+                 {kEntered, "leave", kEntered}},
         Crossing{"JumpedAway",
                  [](Desktop& desktop, int, int) {
                      Display* d = desktop.display();
                      XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 3, 3);
                  },
-                 {kEntered, "left"}},
+                 {kEntered, "leave"}},
         Crossing{"MovedAwayThroughXTest",
                  [](Desktop&, int x, int y) {
                      Xdotool({"mousemove", std::to_string(x + 300), std::to_string(y)});
                  },
-                 {kEntered, "left"}}),
+                 {kEntered, "leave"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ActivationTest : public InputTest {
