@@ -81,12 +81,12 @@ bool FontCache::HasUsableFont() {
     return system && system->HoldsUsableFont();
 }
 
-FontCache::Match* FontCache::MatchFor(const std::string& windowsName, const std::string& family,
-                                            bool bold) {
+FontCache::Match* FontCache::MatchFor(const std::string& windowsName, const std::string& family, bool bold) {
     // A family and weight is matched once; other sizes reuse the match, and
     // so do other Windows names with the same stand-in while it is installed.
     for (Match& match : matches_)
-        if (match.bold == bold && (match.windowsName == windowsName || (!match.fromSystem && match.family == family)))
+        if (match.bold == bold &&
+            (match.windowsName == windowsName || (!match.fromSystem && match.family == family)))
             return &match;
 
     auto matchIn = [&](const FontCatalogue& catalogue, std::initializer_list<const char*> families) {
@@ -150,8 +150,9 @@ const Font* FontCache::Get(const FontRequest& request) {
         }
     }
     // A stand-in wider than the family the captions were laid out for
-    // (DejaVu Sans for Arial, say) is made smaller until its text takes no
-    // more room, so that every caption still fits its button.
+    // (DejaVu Sans for Arial, say) is made smaller by as much as its text is
+    // wider, so that every caption still fits its button. Measured at the
+    // first size asked for; later sizes are opened narrowed at once.
     const SampleWidth* sample = match->standIn ? SampleWidthOf(family) : nullptr;
     if (xft && sample && !std::exchange(match->measured, true)) {
         const double room = (request.bold ? sample->bold : sample->regular) * wanted;
