@@ -129,10 +129,33 @@ bool FontCatalogue::HoldsUsableFont() const {
     return false;
 }
 
+bool FontCatalogue::HasFamily(const FcPattern* font, const char* family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+    return false;
+}
+
 FcPattern* FontCatalogue::Match(FcPattern* pattern) const {
-    if (sets_.empty()) return nullptr;
-    auto sets = const_cast<FcFontSet**>(sets_.data());
-    const int count = int(sets_.size());
+    return MatchIn(const_cast<FcFontSet**>(sets_.data()), int(sets_.size()), pattern);
+}
+
+FcPattern* FontCatalogue::MatchFamily(FcPattern* pattern, const char* family) const {
+    FcFontSet* only = FcFontSetCreate();
+    if (!only) return nullptr;
+    for (const FcFontSet* set : sets_)
+        for (int i = 0; i < set->nfont; ++i)
+            if (HasFamily(set->fonts[i], family)) {
+                FcPatternReference(set->fonts[i]);
+                if (!FcFontSetAdd(only, set->fonts[i])) FcPatternDestroy(set->fonts[i]);
+            }
+    FcPattern* best = MatchIn(&only, 1, pattern);
+    FcFontSetDestroy(only);
+    return best;
+}
+
+FcPattern* FontCatalogue::MatchIn(FcFontSet** sets, int count, FcPattern* pattern) const {
+    if (count == 0 || (count == 1 && sets[0]->nfont == 0)) return nullptr;
     FcResult result;
     // The best match is nearly always usable; only when it is not are all
     // the fonts put in order.

@@ -37,10 +37,15 @@ public:
     // The best font for a substituted pattern that can show Latin text,
     // prepared for rendering; null when there is none. The caller owns it.
     FcPattern* Match(FcPattern* pattern) const;
+    // The same among the fonts of exactly `family` only: no alias and no
+    // other family can answer. Cheap, as only those fonts are compared.
+    FcPattern* MatchFamily(FcPattern* pattern, const char* family) const;
+    static bool HasFamily(const FcPattern* font, const char* family);
 
 private:
     FontCatalogue(FcConfig* config, bool scanUncached);
     void AddFolder(const FcChar8* folder, int depth);
+    FcPattern* MatchIn(FcFontSet** sets, int count, FcPattern* pattern) const;
 
     FcConfig* config_;
     const bool scanUncached_;

@@ -52,13 +52,6 @@ const SampleWidth* SampleWidthOf(const std::string& family) {
     return nullptr;
 }
 
-bool HasFamily(const FcPattern* font, const std::string& family) {
-    FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-        if (strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 FontCache::FontCache(Display* display, int screen) : display_(display), screen_(screen) {
@@ -89,7 +82,7 @@ FontCache::Match* FontCache::MatchFor(const std::string& windowsName, const std:
             (match.windowsName == windowsName || (!match.fromSystem && match.family == family)))
             return &match;
 
-    auto matchIn = [&](const FontCatalogue& catalogue, std::initializer_list<const char*> families) {
+    auto request = [&](const FontCatalogue& catalogue, std::initializer_list<const char*> families) {
         FcPattern* pattern = FcPatternCreate();
         for (const char* name : families)
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
@@ -97,26 +90,29 @@ FontCache::Match* FontCache::MatchFor(const std::string& windowsName, const std:
         FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
         catalogue.Substitute(pattern);
         XftDefaultSubstitute(display_, screen_, pattern);
-        FcPattern* matched = catalogue.Match(pattern);
-        FcPatternDestroy(pattern);
-        return matched;
+        return pattern;
     };
     // The lean catalogue serves only when it holds the very family: it has
     // no aliases, so anything else it offered would be a guess.
-    FcPattern* matched = lean_ ? matchIn(*lean_, {family.c_str()}) : nullptr;
-    if (matched && !HasFamily(matched, family)) {
-        FcPatternDestroy(matched);
-        matched = nullptr;
+    FcPattern* matched = nullptr;
+    if (lean_) {
+        FcPattern* pattern = request(*lean_, {family.c_str()});
+        matched = lean_->MatchFamily(pattern, family.c_str());
+        FcPatternDestroy(pattern);
     }
     const bool fromSystem = !matched;
     if (fromSystem) {
         // The system's own choice for the Windows name, as fc-match gives it:
         // a metric-compatible family where one is installed, else its default sans.
-        const FontCatalogue* system = SystemCatalogue();
-        matched = system ? matchIn(*system, {windowsName.c_str(), family.c_str(), "sans-serif"}) : nullptr;
+        if (const FontCatalogue* system = SystemCatalogue()) {
+            FcPattern* pattern = request(*system, {windowsName.c_str(), family.c_str(), "sans-serif"});
+            matched = system->Match(pattern);
+            FcPatternDestroy(pattern);
+        }
     }
     if (!matched) return nullptr;
-    matches_.push_back({windowsName, family, bold, matched, fromSystem, !HasFamily(matched, family)});
+    const bool standIn = !FontCatalogue::HasFamily(matched, family.c_str());
+    matches_.push_back({windowsName, family, bold, matched, fromSystem, standIn});
     return &matches_.back();
 }
 
