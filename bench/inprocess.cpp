@@ -50,8 +50,6 @@ public:
     void Hide() override {}
     void Invalidate(const plat::Rect&) override {}
     void Update(const plat::Rect&) override {}
-    bool IsActive() const override { return true; }
-    void Activate() override {}
     void CaptureMouse(bool) override {}
 };
 

@@ -257,8 +257,7 @@ void TCustomForm::MouseMove(int x, int y) {
         target->Perform(WM_MOUSEMOVE, 0, MakePoint(x - target->Left(), y - target->Top()));
 }
 
-void TCustomForm::MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) {
-    if (button != plat::MouseButton::Left) return;
+void TCustomForm::MouseDown(int x, int y, bool doubleClick) {
     HoverTo(ControlAt(x, y));
     TControl* target = capture_ ? capture_ : hovered_;
     if (!target || !target->Enabled()) return;
@@ -266,8 +265,7 @@ void TCustomForm::MouseDown(plat::MouseButton button, int x, int y, bool doubleC
                     MakePoint(x - target->Left(), y - target->Top()));
 }
 
-void TCustomForm::MouseUp(plat::MouseButton button, int x, int y) {
-    if (button != plat::MouseButton::Left) return;
+void TCustomForm::MouseUp(int x, int y) {
     TControl* target = capture_ ? capture_ : ControlAt(x, y);
     if (target && target->Enabled())
         target->Perform(WM_LBUTTONUP, 0, MakePoint(x - target->Left(), y - target->Top()));

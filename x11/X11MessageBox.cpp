@@ -78,13 +78,13 @@ public:
         if (!mouseDown_) return;
         SetInside(button_.Contains(x, y));
     }
-    void MouseDown(MouseButton button, int x, int y, bool) override {
-        if (button != MouseButton::Left || !button_.Contains(x, y)) return;
+    void MouseDown(int x, int y, bool) override {
+        if (!button_.Contains(x, y)) return;
         mouseDown_ = true;
         SetInside(true);
     }
-    void MouseUp(MouseButton button, int x, int y) override {
-        if (button != MouseButton::Left || !mouseDown_) return;
+    void MouseUp(int x, int y) override {
+        if (!mouseDown_) return;
         mouseDown_ = false;
         if (button_.Contains(x, y)) done_ = true;
         Repaint();

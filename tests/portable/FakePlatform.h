@@ -54,8 +54,6 @@ public:
     void Hide() override { hidden = true; }
     void Invalidate(const plat::Rect& r) override;
     void Update(const plat::Rect& r) override;
-    bool IsActive() const override { return false; }
-    void Activate() override {}
     void CaptureMouse(bool) override {}
 
     // Paints what is pending, as the event loop does when idle.

@@ -27,15 +27,6 @@ std::string Keys(unsigned modifiers) {
     return text;
 }
 
-const char* ButtonName(plat::MouseButton button) {
-    switch (button) {
-    case plat::MouseButton::Left: return "left";
-    case plat::MouseButton::Middle: return "middle";
-    case plat::MouseButton::Right: return "right";
-    }
-    return "?";
-}
-
 class Recorder final : public plat::WindowEvents {
 public:
     std::vector<std::string> log;
@@ -47,12 +38,11 @@ public:
         if (onPaint) onPaint(dc, dirty);
     }
     void MouseMove(int x, int y) override { log.push_back("move " + Point(x, y)); }
-    void MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) override {
-        log.push_back(std::string("down ") + ButtonName(button) + " " + Point(x, y) + (doubleClick ? " double" : ""));
+    // "left": the only button reported.
+    void MouseDown(int x, int y, bool doubleClick) override {
+        log.push_back("down left " + Point(x, y) + (doubleClick ? " double" : ""));
     }
-    void MouseUp(plat::MouseButton button, int x, int y) override {
-        log.push_back(std::string("up ") + ButtonName(button) + " " + Point(x, y));
-    }
+    void MouseUp(int x, int y) override { log.push_back("up left " + Point(x, y)); }
     void MouseLeftWindow() override { log.push_back("leave"); }
     void KeyDown(int key, unsigned modifiers) override {
         log.push_back("keydown " + std::to_string(key) + Keys(modifiers));
@@ -279,8 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"LeftDown", {}, {{WM_LBUTTONDOWN, MK_LBUTTON, At(5, 7)}}, {"down left 5,7"}, 0},
         MessageCase{"LeftDoubleClick", {}, {{WM_LBUTTONDBLCLK, MK_LBUTTON, At(5, 7)}}, {"down left 5,7 double"}, 0},
         MessageCase{"LeftUp", {}, {{WM_LBUTTONUP, 0, At(500, 7)}}, {"up left 500,7"}, 0},
-        MessageCase{"RightDown", {}, {{WM_RBUTTONDOWN, MK_RBUTTON, At(1, 2)}}, {"down right 1,2"}, 0},
-        MessageCase{"MiddleUp", {}, {{WM_MBUTTONUP, 0, At(1, 2)}}, {"up middle 1,2"}, 0},
+        MessageCase{"RightDownIsNotReported", {}, {{WM_RBUTTONDOWN, MK_RBUTTON, At(1, 2)}}, {}, 0},
+        MessageCase{"MiddleUpIsNotReported", {}, {{WM_MBUTTONUP, 0, At(1, 2)}}, {}, 0},
         MessageCase{"MouseLeave", {}, {{WM_MOUSELEAVE, 0, 0}}, {"leave"}, 0},
         MessageCase{"ShiftTab", {VK_SHIFT}, {{WM_KEYDOWN, VK_TAB, 1}}, {"keydown 9 shift"}, 0},
         MessageCase{"CtrlReturnUp", {VK_CONTROL}, {{WM_KEYUP, VK_RETURN, LPARAM(0xC0000001)}}, {"keyup 13 ctrl"}, 0},

@@ -18,6 +18,10 @@ using Grid = std::vector<std::string>;
 
 constexpr ColorRef kBackground = Rgb(10, 20, 30);
 constexpr ColorRef kRed = Rgb(255, 0, 0), kBlue = Rgb(0, 0, 255);
+// Both rings of an edge, as windows.h names them; the program draws each ring
+// on its own.
+constexpr unsigned EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+constexpr unsigned EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
 
 class DrawingTest : public X11Test {
 protected:

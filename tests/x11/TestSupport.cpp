@@ -16,15 +16,6 @@ namespace x11test {
 
 namespace {
 
-const char* ButtonName(plat::MouseButton button) {
-    switch (button) {
-        case plat::MouseButton::Left: return "L";
-        case plat::MouseButton::Middle: return "M";
-        case plat::MouseButton::Right: return "R";
-    }
-    return "?";
-}
-
 std::string Hex(int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%02X", value);
@@ -41,14 +32,12 @@ void Recorder::Paint(plat::DeviceContext& dc, const Rect& dirty) {
 
 void Recorder::MouseMove(int x, int y) { log.push_back("move " + std::to_string(x) + " " + std::to_string(y)); }
 
-void Recorder::MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) {
-    log.push_back(std::string("down ") + ButtonName(button) + " " + std::to_string(x) + " " +
-                  std::to_string(y) + (doubleClick ? " double" : ""));
+// "L": the left button, the only one reported.
+void Recorder::MouseDown(int x, int y, bool doubleClick) {
+    log.push_back("down L " + std::to_string(x) + " " + std::to_string(y) + (doubleClick ? " double" : ""));
 }
 
-void Recorder::MouseUp(plat::MouseButton button, int x, int y) {
-    log.push_back(std::string("up ") + ButtonName(button) + " " + std::to_string(x) + " " + std::to_string(y));
-}
+void Recorder::MouseUp(int x, int y) { log.push_back("up L " + std::to_string(x) + " " + std::to_string(y)); }
 
 void Recorder::MouseLeftWindow() { log.push_back("left"); }
 
