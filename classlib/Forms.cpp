@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "IconDecoder.h"
 #include "System.h"
 
 namespace vcl {
@@ -350,10 +349,7 @@ bool TApplication::Initialize(std::unique_ptr<plat::Platform> platform) {
     return false;
 }
 
-void TApplication::SetIcon(const unsigned char* data, std::size_t size) {
-    DecodedIcon icon;
-    if (DecodeIcon(data, size, 32, icon)) Sys().SetIcon(icon.width, icon.height, icon.argb.data());
-}
+void TApplication::SetIcon(const unsigned char* data, std::size_t size) { Sys().SetIcon(data, size); }
 
 int TApplication::Run() {
     if (!mainForm_) return 0;

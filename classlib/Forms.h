@@ -117,7 +117,8 @@ public:
     bool Initialize();
     bool Initialize(std::unique_ptr<plat::Platform> platform);
 
-    // The program's icon, from an embedded .ico file.
+    // The program's icon, from an embedded .ico file, for the platform that
+    // takes it that way.
     void SetIcon(const unsigned char* data, std::size_t size);
 
     template <class T>

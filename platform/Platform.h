@@ -4,6 +4,7 @@
 // Win32 layer can pass them straight through.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -225,7 +226,10 @@ public:
     // Each font is made once for its name, height and weight, and kept until
     // shut-down.
     virtual const Font* GetFont(const FontRequest& request) = 0;
-    virtual void SetIcon(int width, int height, const std::uint32_t* argb) = 0;
+    // The program's icon as an .ico file, for the windows made after it. A
+    // system that finds a program's icon in the program's own resources
+    // (Windows) takes it from there and ignores this.
+    virtual void SetIcon(const unsigned char* ico, std::size_t size) = 0;
 
     // Dispatch events until Quit(); returns the exit code passed to Quit.
     virtual int Run() = 0;
