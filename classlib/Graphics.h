@@ -37,6 +37,15 @@ bool IdentToColor(const std::string& ident, TColor& color);
 // A colour in a window description: an identifier or a number.
 bool ExpectColor(const TValue& value, TColor& color, std::string& error);
 
+// The published-property entry for a colour written through a setter.
+template <class T, auto Set>
+bool ColorProperty(T& self, const TValue& value, std::string& error) {
+    TColor color = 0;
+    if (!ExpectColor(value, color, error)) return false;
+    (self.*Set)(color);
+    return true;
+}
+
 constexpr int ScreenPixelsPerInch = 96;
 
 // Windows' MulDiv: a * b / c rounded half away from zero.

@@ -68,4 +68,46 @@ bool ExpectEnum(const TValue& value, const char* const (&names)[N], Enum& out, s
     return false;
 }
 
+// A class's published properties: each name a window description may set,
+// and how its value is read into the object. A class lists its own and
+// passes any other name to its base class.
+template <class T>
+struct TPublished {
+    const char* name;
+    bool (*set)(T& self, const TValue& value, std::string& error);
+};
+
+template <class T, std::size_t N>
+const TPublished<T>* FindPublished(const TPublished<T> (&table)[N], const std::string& name) {
+    for (const TPublished<T>& entry : table)
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+// Entries for properties written through a setter `Set` of T or of a base
+// of T.
+template <class T, auto Set>
+bool BooleanProperty(T& self, const TValue& value, std::string& error) {
+    bool flag = false;
+    if (!ExpectBoolean(value, flag, error)) return false;
+    (self.*Set)(flag);
+    return true;
+}
+
+template <class T, auto Set>
+bool IntegerProperty(T& self, const TValue& value, std::string& error) {
+    int number = 0;
+    if (!ExpectInteger(value, number, error)) return false;
+    (self.*Set)(number);
+    return true;
+}
+
+template <class T, auto Set>
+bool StringProperty(T& self, const TValue& value, std::string& error) {
+    std::string text;
+    if (!ExpectString(value, text, error)) return false;
+    (self.*Set)(text);
+    return true;
+}
+
 }  // namespace vcl
