@@ -39,12 +39,7 @@ bool ExpectColor(const TValue& value, TColor& color, std::string& error);
 
 // The published-property entry for a colour written through a setter.
 template <class T, auto Set>
-bool ColorProperty(T& self, const TValue& value, std::string& error) {
-    TColor color = 0;
-    if (!ExpectColor(value, color, error)) return false;
-    (self.*Set)(color);
-    return true;
-}
+constexpr auto ColorProperty = &SetterProperty<T, TColor, ExpectColor, Set>;
 
 constexpr int ScreenPixelsPerInch = 96;
 

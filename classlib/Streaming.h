@@ -84,30 +84,20 @@ const TPublished<T>* FindPublished(const TPublished<T> (&table)[N], const std::s
     return nullptr;
 }
 
-// Entries for properties written through a setter `Set` of T or of a base
-// of T.
-template <class T, auto Set>
-bool BooleanProperty(T& self, const TValue& value, std::string& error) {
-    bool flag = false;
-    if (!ExpectBoolean(value, flag, error)) return false;
-    (self.*Set)(flag);
+// The entry of a property written through a setter `Set` of T (or of a base
+// of T), once `Read` has checked the value and read it.
+template <class T, class Value, bool (*Read)(const TValue&, Value&, std::string&), auto Set>
+bool SetterProperty(T& self, const TValue& value, std::string& error) {
+    Value read{};
+    if (!Read(value, read, error)) return false;
+    (self.*Set)(read);
     return true;
 }
-
 template <class T, auto Set>
-bool IntegerProperty(T& self, const TValue& value, std::string& error) {
-    int number = 0;
-    if (!ExpectInteger(value, number, error)) return false;
-    (self.*Set)(number);
-    return true;
-}
-
+constexpr auto BooleanProperty = &SetterProperty<T, bool, ExpectBoolean, Set>;
 template <class T, auto Set>
-bool StringProperty(T& self, const TValue& value, std::string& error) {
-    std::string text;
-    if (!ExpectString(value, text, error)) return false;
-    (self.*Set)(text);
-    return true;
-}
+constexpr auto IntegerProperty = &SetterProperty<T, int, ExpectInteger, Set>;
+template <class T, auto Set>
+constexpr auto StringProperty = &SetterProperty<T, std::string, ExpectString, Set>;
 
 }  // namespace vcl
