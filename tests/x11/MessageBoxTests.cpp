@@ -34,7 +34,7 @@ protected:
         X11Test::SetUp();
         if (HasFatalFailure()) return;
         owner = MakeWindow("owner", 300, 200);
-        owner.events->paint = [](DeviceContext& dc, const Rect& r) { dc.FillRect(r, Rgb(0, 128, 0)); };
+        owner.events->onPaint = [](DeviceContext& dc, const Rect& r) { dc.FillRect(r, Rgb(0, 128, 0)); };
         owner.window->Show();
         desktop_.WaitForFocus(owner.xid());
         RunUntilClosed(owner);
