@@ -6,10 +6,14 @@
 #include "X11Window.h"
 
 #include "IconDecoder.h"
+#include "Raster.h"
 
 namespace plat {
 
 std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<x11::X11Platform>(); }
+
+// X has no system colours: the layer draws in Windows' classic ones.
+ColorRef SysColor(int index) { return ClassicSysColor(index); }
 
 }  // namespace plat
 
