@@ -22,16 +22,6 @@ constexpr int kTitleAllowance = 60;  // the frame's buttons beside the caption
 
 using Role = SysColorIndex;
 
-// The box's text is shown as written: an "&" there is no mnemonic.
-std::string Literal(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '&') out += '&';
-    }
-    return out;
-}
-
 class MessageBoxContent final : public WindowEvents {
 public:
     MessageBoxContent(const Font* font, const std::vector<std::string>& lines, int width, int height)
@@ -39,7 +29,8 @@ public:
           button_{(width - kButtonWidth) / 2, height - kMargin - kButtonHeight,
                   (width - kButtonWidth) / 2 + kButtonWidth, height - kMargin},
           width_(width) {
-        for (const std::string& line : lines) lines_.push_back(Literal(line));
+        // The box's text is shown as written: an "&" there is no mnemonic.
+        for (const std::string& line : lines) lines_.push_back(EscapeMnemonics(line));
     }
 
     void Attach(Window& window) { window_ = &window; }
