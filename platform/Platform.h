@@ -1,7 +1,8 @@
 // The narrow interface between our class library and the operating system.
 // Everything above it is portable C++; each platform layer (X11, Win32)
-// implements it once. Numbers and flags follow the Windows conventions so the
-// Win32 layer can pass them straight through.
+// implements it once, seeing this folder and nothing of the class library.
+// Numbers and flags follow the Windows conventions so the Win32 layer can
+// pass them straight through.
 #pragma once
 
 #include <cstddef>
