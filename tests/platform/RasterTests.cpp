@@ -94,11 +94,7 @@ Surface SurfaceFor(const Grid& picture, ColorRef background = kBackground) {
 }
 
 const Legend kPenAndBrush{{kBackground, '.'}, {kRed, 'R'}, {kBlue, 'B'}};
-const Legend kFrames{{kBackground, '.'},
-                     {SysColor(SysColorIndex::Light3D), 'l'},
-                     {SysColor(SysColorIndex::ButtonHighlight), 'h'},
-                     {SysColor(SysColorIndex::ButtonShadow), 's'},
-                     {SysColor(SysColorIndex::DarkShadow3D), 'd'}};
+const Legend kFrames = testsupport::FrameLegend(kBackground);
 
 // How many pixels GDI's round join leaves out of each outer row of a wide
 // pen's corner, outermost row first, as measured for widths 1 to 20.

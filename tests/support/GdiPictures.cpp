@@ -9,6 +9,15 @@ constexpr unsigned kRaised = plat::BDR_RAISEDOUTER | plat::BDR_RAISEDINNER;
 constexpr unsigned kSunken = plat::BDR_SUNKENOUTER | plat::BDR_SUNKENINNER;
 }  // namespace
 
+std::map<plat::ColorRef, char> FrameLegend(plat::ColorRef background) {
+    using plat::SysColor, plat::SysColorIndex;
+    return {{background, '.'},
+            {SysColor(SysColorIndex::Light3D), 'l'},
+            {SysColor(SysColorIndex::ButtonHighlight), 'h'},
+            {SysColor(SysColorIndex::ButtonShadow), 's'},
+            {SysColor(SysColorIndex::DarkShadow3D), 'd'}};
+}
+
 const std::vector<EdgePicture>& Edges() {
     static const std::vector<EdgePicture> pictures = {
         {"RaisedOuterRect", plat::BDR_RAISEDOUTER, plat::BF_RECT,
