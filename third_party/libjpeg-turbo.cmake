@@ -7,12 +7,12 @@
 # Gives the imported target JPEG::JPEG, once per build folder.
 set(AUTORUN_JPEG_VERSION 2.1.5)
 set(AUTORUN_JPEG_SHA256 254f3642b04e309fee775123133c6464181addc150499561020312ec61c1bf7c)
-# Upstream's release, and the same bytes as Debian's archive keeps them (its
-# "orig" tarball is upstream's, unchanged); snapshot.debian.org never drops a file.
-set(AUTORUN_JPEG_URLS
-  "https://github.com/libjpeg-turbo/libjpeg-turbo/releases/download/${AUTORUN_JPEG_VERSION}/libjpeg-turbo-${AUTORUN_JPEG_VERSION}.tar.gz"
-  "http://deb.debian.org/debian/pool/main/libj/libjpeg-turbo/libjpeg-turbo_${AUTORUN_JPEG_VERSION}.orig.tar.gz"
-  "https://snapshot.debian.org/archive/debian/20230210T000000Z/pool/main/libj/libjpeg-turbo/libjpeg-turbo_${AUTORUN_JPEG_VERSION}.orig.tar.gz")
+# Fetched as Debian's source package through the machine's own package
+# sources (apt verifies it against the signed archive index): its "orig"
+# tarball is upstream's release, unchanged, and only that tarball is built.
+# The pinned Debian revision is asked for first; a later revision of the same
+# release carries the same tarball, which the checksum confirms.
+set(AUTORUN_JPEG_DEBIAN_VERSIONS "libjpeg-turbo=1:${AUTORUN_JPEG_VERSION}-2" "libjpeg-turbo")
 # A folder that already holds the tarball (an offline build, or the other
 # presets' download) saves fetching it again; its checksum is verified all the same.
 set(AUTORUN_DOWNLOAD_DIR "${CMAKE_CURRENT_LIST_DIR}/../build/downloads" CACHE PATH
@@ -23,7 +23,7 @@ set(_jpeg_source "${_jpeg_root}/libjpeg-turbo-${AUTORUN_JPEG_VERSION}")
 set(_jpeg_build "${_jpeg_root}/build")
 set(_jpeg_library "${_jpeg_build}/libjpeg.a")
 set(_jpeg_stamp "${_jpeg_root}/installed-${AUTORUN_JPEG_VERSION}-${AUTORUN_JPEG_SHA256}.stamp")
-set(_jpeg_tarball "${AUTORUN_DOWNLOAD_DIR}/libjpeg-turbo-${AUTORUN_JPEG_VERSION}.tar.gz")
+set(_jpeg_tarball "${AUTORUN_DOWNLOAD_DIR}/libjpeg-turbo_${AUTORUN_JPEG_VERSION}.orig.tar.gz")
 
 function(_autorun_jpeg_tarball_ok result)
   set(${result} FALSE PARENT_SCOPE)
@@ -39,23 +39,22 @@ if(NOT EXISTS "${_jpeg_stamp}")
   _autorun_jpeg_tarball_ok(_have_tarball)
   if(NOT _have_tarball)
     file(MAKE_DIRECTORY "${AUTORUN_DOWNLOAD_DIR}")
-    foreach(_url IN LISTS AUTORUN_JPEG_URLS)
-      message(STATUS "Downloading libjpeg-turbo ${AUTORUN_JPEG_VERSION} from ${_url}")
-      # Checked below rather than by EXPECTED_HASH, which makes a failed
-      # mirror an error instead of a reason to try the next.
-      file(DOWNLOAD "${_url}" "${_jpeg_tarball}" TIMEOUT 120 INACTIVITY_TIMEOUT 20 STATUS _status)
+    foreach(_package IN LISTS AUTORUN_JPEG_DEBIAN_VERSIONS)
+      message(STATUS "Fetching the source of ${_package} (apt-get source)")
+      execute_process(COMMAND apt-get source --download-only -q "${_package}"
+        WORKING_DIRECTORY "${AUTORUN_DOWNLOAD_DIR}"
+        RESULT_VARIABLE _result OUTPUT_VARIABLE _log ERROR_VARIABLE _log)
       _autorun_jpeg_tarball_ok(_have_tarball)
       if(_have_tarball)
         break()
       endif()
-      file(REMOVE "${_jpeg_tarball}")
-      message(STATUS "  failed: ${_status}")
+      message(STATUS "  no tarball with the pinned checksum: ${_log}")
     endforeach()
     _autorun_jpeg_tarball_ok(_have_tarball)
     if(NOT _have_tarball)
       message(FATAL_ERROR "No libjpeg-turbo ${AUTORUN_JPEG_VERSION} source with SHA-256 "
-        "${AUTORUN_JPEG_SHA256}: put libjpeg-turbo-${AUTORUN_JPEG_VERSION}.tar.gz into "
-        "${AUTORUN_DOWNLOAD_DIR}, or allow access to one of:\n  ${AUTORUN_JPEG_URLS}")
+        "${AUTORUN_JPEG_SHA256}: put libjpeg-turbo_${AUTORUN_JPEG_VERSION}.orig.tar.gz into "
+        "${AUTORUN_DOWNLOAD_DIR}, or give apt a deb-src entry (.ci/install adds one)")
     endif()
   endif()
 
