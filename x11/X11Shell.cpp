@@ -2,15 +2,19 @@
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <elf.h>
+#include <link.h>
 #include <signal.h>
 #include <spawn.h>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -102,6 +106,42 @@ int StartProgram(const ShellOpenRequest& request) {
     return error == 0 ? kStarted : ResultFor(error);
 }
 
+// The first bytes of a file, enough for an ELF identification and machine.
+struct FileStart {
+    unsigned char bytes[EI_NIDENT + 4] = {};
+    ssize_t length = 0;
+};
+
+FileStart ReadStart(const char* path) {
+    FileStart start;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return start;
+    start.length = read(fd, start.bytes, sizeof start.bytes);
+    close(fd);
+    return start;
+}
+
+// A program this system runs itself: a script for its interpreter, or an ELF
+// file of our own class, byte order and machine. Anything else marked
+// executable (a text on exFAT, NTFS or a disc without Rock Ridge, where every
+// file shows the bit; a Windows program) is a document for its application.
+bool NativeProgram(const std::string& path) {
+    const FileStart file = ReadStart(path.c_str());
+    if (file.length >= 2 && file.bytes[0] == '#' && file.bytes[1] == '!') return true;
+    static const FileStart own = ReadStart("/proc/self/exe");
+    constexpr std::size_t kCompared = EI_NIDENT + 4;  // identification, e_type and e_machine
+    return file.length == ssize_t(kCompared) && own.length == ssize_t(kCompared) &&
+           std::memcmp(file.bytes, ELFMAG, SELFMAG) == 0 &&
+           file.bytes[EI_CLASS] == own.bytes[EI_CLASS] && file.bytes[EI_DATA] == own.bytes[EI_DATA] &&
+           std::memcmp(file.bytes + EI_NIDENT + 2, own.bytes + EI_NIDENT + 2, 2) == 0;
+}
+
+// Runs in the handler's process before it starts: the document's
+// application works in the folder the request names.
+void EnterFolder(gpointer folder) {
+    if (folder && chdir(static_cast<const char*>(folder)) != 0) _exit(127);
+}
+
 int OpenDocument(const ShellOpenRequest& request) {
     GObjectPtr<GFile> file(g_file_new_for_path(request.file.c_str()));
     GError* rawError = nullptr;
@@ -115,17 +155,35 @@ int OpenDocument(const ShellOpenRequest& request) {
     // GIO starts the handler from its desktop entry's argument vector, with no shell.
     const gboolean started = g_desktop_app_info_launch_uris_as_manager(
         G_DESKTOP_APP_INFO(handler.get()), &uris, nullptr,
-        GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL), nullptr, nullptr, nullptr,
-        nullptr, &rawError);
+        GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL), EnterFolder,
+        request.directory.empty() ? nullptr : const_cast<char*>(request.directory.c_str()), nullptr, nullptr,
+        &rawError);
     error.reset(rawError);
     return started ? kStarted : kNoAssociation;
+}
+
+int HasInterpreter(dl_phdr_info* info, std::size_t, void* found) {
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i)
+        if (info->dlpi_phdr[i].p_type == PT_INTERP) *static_cast<bool*>(found) = true;
+    return 1;  // the first object is the program itself
+}
+
+// Run through the dynamic loader by name (as from a FAT stick, where the
+// launcher has no execute bit), the kernel started the loader: /proc/self/exe
+// names it, and a dynamic program sees no interpreter base. The loader then
+// gives the program's own path as argv[0].
+bool StartedThroughTheLoader() {
+    bool dynamic = false;
+    dl_iterate_phdr(HasInterpreter, &dynamic);
+    return dynamic && getauxval(AT_BASE) == 0 && program_invocation_name[0];
 }
 
 }  // namespace
 
 std::string ProgramPath() {
     char path[PATH_MAX];
-    return realpath("/proc/self/exe", path) ? std::string(path) : std::string();
+    const char* self = StartedThroughTheLoader() ? program_invocation_name : "/proc/self/exe";
+    return realpath(self, path) ? std::string(path) : std::string();
 }
 
 bool FileExists(const std::string& path) {
@@ -143,7 +201,8 @@ void IgnoreChildExits() {
 
 int ShellOpen(const ShellOpenRequest& request) {
     if (!FileExists(request.file)) return kFileNotFound;
-    return access(request.file.c_str(), X_OK) == 0 ? StartProgram(request) : OpenDocument(request);
+    const bool program = access(request.file.c_str(), X_OK) == 0 && NativeProgram(request.file);
+    return program ? StartProgram(request) : OpenDocument(request);
 }
 
 }  // namespace plat::x11
