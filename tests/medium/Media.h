@@ -6,6 +6,7 @@
 #include "Support.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ using namespace e2e;
 
 enum class FileSystem { Iso9660, Fat32, ExFat };
 const char* NameOf(FileSystem fileSystem);
+inline void PrintTo(FileSystem fileSystem, std::ostream* out) { *out << NameOf(fileSystem); }
 
 // What the payload's Velmora/Setup.exe is on a medium.
 enum class Payload {
