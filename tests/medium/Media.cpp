@@ -25,14 +25,6 @@ std::string Setting(const char* name) {
     return value ? value : "";
 }
 
-// The payload a product team would hand over, with stand-ins for its files.
-void WritePayload(Payload payload, const fs::path& folder) {
-    fs::create_directories(folder / "Velmora");
-    WriteFile(folder / "ReadMe.txt", "Velmora 5\r\n");
-    if (payload == Payload::Native) CopyProgram(RECORDER_PROGRAM, folder / "Velmora" / "Setup.exe");
-    if (payload == Payload::Windows) CopyProgram(Setting("AUTORUN_STANDIN_EXE"), folder / "Velmora" / "Setup.exe");
-}
-
 const char* ImageName(FileSystem fileSystem) {
     switch (fileSystem) {
         case FileSystem::Iso9660: return "Velmora5.iso";
@@ -48,21 +40,57 @@ bool Succeeds(const std::vector<std::string>& argv, const EnvironmentChanges& en
     return process.started() && process.Wait(timeout) == 0;
 }
 
-}  // namespace
-
-fs::path ImageOf(Payload payload, FileSystem fileSystem) {
-    static const TempFolder images;
+// The output folder of `payload`'s medium, made on first use; empty if
+// making it failed.
+fs::path MadeFor(Payload payload) {
+    static const TempFolder media;
     static std::map<Payload, fs::path> made;
     auto found = made.find(payload);
     if (found == made.end()) {
-        const fs::path folder = images.path() / std::to_string(int(payload));
+        const fs::path folder = media.path() / std::to_string(int(payload));
         WritePayload(payload, folder / "payload");
-        const bool ok = Succeeds({MAKE_MEDIUM, "--linux", AUTORUN_PROGRAM, "--windows", Setting("AUTORUN_EXE"),
-                                  (folder / "payload").string(), (folder / "out").string()},
-                                 {}, 120s);
+        const bool ok = MakeMedium({}, folder / "payload", folder / "out");
         found = made.emplace(payload, ok ? folder / "out" : fs::path()).first;
     }
-    return found->second.empty() ? fs::path() : found->second / ImageName(fileSystem);
+    return found->second;
+}
+
+}  // namespace
+
+// The payload a product team would hand over, with stand-ins for its files.
+void WritePayload(Payload payload, const fs::path& folder) {
+    fs::create_directories(folder / "Velmora");
+    WriteFile(folder / "ReadMe.txt", "Velmora 5\r\n");
+    if (payload == Payload::Native) CopyProgram(RECORDER_PROGRAM, folder / "Velmora" / "Setup.exe");
+    if (payload == Payload::Windows) CopyProgram(Setting("AUTORUN_STANDIN_EXE"), folder / "Velmora" / "Setup.exe");
+}
+
+bool MakeMedium(const std::vector<std::string>& options, const fs::path& payload, const fs::path& output) {
+    std::vector<std::string> argv{MAKE_MEDIUM, "--linux", AUTORUN_PROGRAM, "--windows", Setting("AUTORUN_EXE")};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(payload.string());
+    argv.push_back(output.string());
+    return Succeeds(argv, {}, 120s);
+}
+
+fs::path ImageOf(Payload payload, FileSystem fileSystem) {
+    const fs::path made = MadeFor(payload);
+    return made.empty() ? fs::path() : made / ImageName(fileSystem);
+}
+
+fs::path TreeOf(Payload payload) {
+    const fs::path made = MadeFor(payload);
+    return made.empty() ? fs::path() : made / "medium";
+}
+
+std::optional<std::string> OutputOf(const std::vector<std::string>& argv) {
+    const TempFolder scratch;
+    const fs::path output = scratch.path() / "output";
+    // The shell only redirects; the tool's arguments stay arguments.
+    std::vector<std::string> command{"sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\"", "sh", output.string()};
+    command.insert(command.end(), argv.begin(), argv.end());
+    if (!Succeeds(command)) return std::nullopt;
+    return ReadText(output);
 }
 
 MountedImage::MountedImage(FileSystem fileSystem, const fs::path& image) {

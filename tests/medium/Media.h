@@ -25,8 +25,18 @@ enum class Payload {
     NoInstaller,  // an empty Velmora folder
 };
 
-// The image of `payload` on `fileSystem`, made once per test program.
+// The image of `payload` on `fileSystem`, made once per test program, and
+// the medium's tree it was made from.
 fs::path ImageOf(Payload payload, FileSystem fileSystem);
+fs::path TreeOf(Payload payload);
+
+// Runs scripts/make-medium with these arguments before the payload and the
+// output folder; true if it succeeded.
+bool MakeMedium(const std::vector<std::string>& options, const fs::path& payload, const fs::path& output);
+void WritePayload(Payload payload, const fs::path& folder);
+
+// What a tool writes on its standard output, or nothing if it failed.
+std::optional<std::string> OutputOf(const std::vector<std::string>& argv);
 
 // An image mounted under AUTORUN_MEDIUM_MOUNTS in this process's private
 // mount namespace, as the desktop would show it; unmounted at the end.
