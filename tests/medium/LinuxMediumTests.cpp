@@ -4,6 +4,7 @@
 #include "Media.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -55,6 +56,7 @@ TEST_P(LinuxMediumTest, ShowsTheBitsOfTheDesktopsDefaultMount) {
         struct stat info;
         ASSERT_EQ(stat((medium() / file).c_str(), &info), 0) << file;
         EXPECT_EQ((info.st_mode & 0111) != 0, bit) << file << " mode " << std::oct << (info.st_mode & 07777);
+        EXPECT_EQ(access((medium() / file).c_str(), X_OK) == 0, bit) << file << ": the access check disagrees";
     }
 }
 

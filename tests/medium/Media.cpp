@@ -109,8 +109,10 @@ MountedImage::MountedImage(FileSystem fileSystem, const fs::path& image) {
 
     switch (fileSystem) {
         case FileSystem::Iso9660: {
-            const fs::path disc = NewPoint("disc");
-            if (Mount({"fuseiso", image.string(), disc.string()}, disc)) root_ = disc;
+            const fs::path raw = NewPoint("raw"), disc = NewPoint("disc");
+            if (Mount({"fuseiso", image.string(), raw.string()}, raw) &&
+                Mount({"bindfs", "-r", raw.string(), disc.string()}, disc))
+                root_ = disc;
             break;
         }
         case FileSystem::Fat32: {

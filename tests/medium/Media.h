@@ -45,7 +45,8 @@ std::optional<std::string> OutputOf(const std::vector<std::string>& argv);
 // udisksd runs with umask 022):
 // - iso9660: mode=0400,dmode=0500, which Rock Ridge bits override (kernel
 //   isofs: "unless Rock Ridge extensions set the permissions otherwise").
-//   fuseiso shows the Rock Ridge bits as they are.
+//   fuseiso shows the Rock Ridge bits as they are, but answers every access
+//   check with yes, so bindfs lays the kernel's checking of those bits over it.
 // - vfat: showexec (execute bits only for .exe, .com and .bat), fmask and
 //   dmask from the umask: files 0644, those 0755, folders 0755. fusefat shows
 //   every entry 0700, so bindfs presents the others' bits over it.
