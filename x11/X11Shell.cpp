@@ -151,12 +151,14 @@ int OpenDocument(const ShellOpenRequest& request) {
 
     std::unique_ptr<char, decltype(&g_free)> uri(g_file_get_uri(file.get()), g_free);
     GList uris{uri.get(), nullptr, nullptr};
+    // The request's folder, unless the application's entry names its own.
+    const bool ownFolder = g_desktop_app_info_has_key(G_DESKTOP_APP_INFO(handler.get()), "Path");
+    char* folder = request.directory.empty() || ownFolder ? nullptr : const_cast<char*>(request.directory.c_str());
     rawError = nullptr;
     // GIO starts the handler from its desktop entry's argument vector, with no shell.
     const gboolean started = g_desktop_app_info_launch_uris_as_manager(
         G_DESKTOP_APP_INFO(handler.get()), &uris, nullptr,
-        GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL), EnterFolder,
-        request.directory.empty() ? nullptr : const_cast<char*>(request.directory.c_str()), nullptr, nullptr,
+        GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL), EnterFolder, folder, nullptr, nullptr,
         &rawError);
     error.reset(rawError);
     return started ? kStarted : kNoAssociation;

@@ -213,13 +213,14 @@ protected:
         mkdir((root + "/data").c_str(), 0755);
         mkdir((root + "/config").c_str(), 0755);
     }
-    void RegisterViewer() {
+    // `entryLines` go into the viewer's desktop entry as they stand.
+    void RegisterViewer(const std::string& entryLines = "") {
         mkdir((root + "/data").c_str(), 0755);
         mkdir((root + "/data/applications").c_str(), 0755);
         mkdir((root + "/config").c_str(), 0755);
         WriteFile(root + "/data/applications/velmora-test-viewer.desktop",
                   "[Desktop Entry]\nType=Application\nName=Test viewer\nExec=" +
-                      std::string(RECORD_START_PROGRAM) + " %f\nMimeType=text/plain;\n");
+                      std::string(RECORD_START_PROGRAM) + " %f\nMimeType=text/plain;\n" + entryLines);
         WriteFile(root + "/config/mimeapps.list",
                   "[Default Applications]\ntext/plain=velmora-test-viewer.desktop\n");
     }
@@ -261,6 +262,18 @@ TEST_F(DocumentTest, AnExecutableReadMeOpensInItsViewerWorkingInTheGivenFolder) 
     EXPECT_EQ(fields[0], folder) << "working folder";
     EXPECT_EQ(fields[3], document);
     EXPECT_NE(access((folder + "/pwned-semicolon").c_str(), F_OK), 0);
+}
+
+TEST_F(DocumentTest, AnApplicationThatNamesItsOwnFolderWorksThere) {
+    const std::string own = root + "/viewer's own";
+    mkdir(own.c_str(), 0755);
+    RegisterViewer("Path=" + own + "\n");
+    const std::string document = root + "/ReadMe.txt";
+    WriteFile(document, "Velmora 5\n");
+    EXPECT_EQ(OpenInChild(document, "/usr/share", root), 42);
+    const std::vector<std::string> fields = WaitForRecord(record);
+    ASSERT_EQ(fields.size(), 8u);
+    EXPECT_EQ(fields[0], own) << "working folder";
 }
 
 // Executable files that are no program of this machine go to the application
