@@ -17,8 +17,8 @@ protected:
 
     fs::path PrepareMedium() override {
         mounted_.emplace(GetParam(), ImageOf(PayloadOnImage(), GetParam()));
-        EXPECT_FALSE(mounted_->root().empty()) << mounted_->error();
-        if (mounted_->root().empty()) ADD_FAILURE() << "no medium";
+        // Fatal, so that no test runs without its medium.
+        if (mounted_->root().empty()) [&] { FAIL() << mounted_->error(); }();
         return mounted_->root();
     }
 
@@ -31,7 +31,6 @@ protected:
     // executable .autorun nor autorun and runs "/bin/sh autorun.sh" in the
     // medium's root.
     testing::AssertionResult StartAsTheFileManagerDoes() {
-        if (medium().empty()) return testing::AssertionFailure() << "no medium";
         return Start({}, {"/bin/sh", (medium() / "autorun.sh").string()}, medium());
     }
 
@@ -39,7 +38,6 @@ protected:
 };
 
 TEST_P(LinuxMediumTest, ShowsTheBitsOfTheDesktopsDefaultMount) {
-    ASSERT_FALSE(medium().empty());
     // Which files show an execute bit, as the kernel's driver would show them.
     const std::map<FileSystem, std::map<std::string, bool>> executable = {
         {FileSystem::Iso9660,

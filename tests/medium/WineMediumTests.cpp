@@ -55,13 +55,14 @@ protected:
 
     fs::path PrepareMedium() override {
         mounted_.emplace(GetParam(), ImageOf(PayloadOnImage(), GetParam()));
-        EXPECT_TRUE(registered_) << "the stand-in viewer is not registered";
-        EXPECT_FALSE(mounted_->root().empty()) << mounted_->error();
+        // Fatal, so that no test runs without its medium.
+        if (!registered_) [] { FAIL() << "the stand-in viewer is not registered"; }();
+        if (mounted_->root().empty()) [&] { FAIL() << mounted_->error(); }();
         const fs::path drive = fs::path(Setting("AUTORUN_WINE_PREFIX")) / "dosdevices" / "d:";
         std::error_code error;
         fs::remove(drive, error);
         fs::create_directory_symlink(mounted_->root(), drive, error);
-        EXPECT_FALSE(error) << "cannot map D: to " << mounted_->root();
+        if (error) [&] { FAIL() << "cannot map D: to " << mounted_->root(); }();
         return mounted_->root();
     }
 
@@ -72,7 +73,6 @@ protected:
     }
 
     testing::AssertionResult StartAsAutoPlayDoes() {
-        if (medium().empty()) return testing::AssertionFailure() << "no medium";
         const std::string open = OpenLine(medium() / "autorun.inf");
         if (open.empty()) return testing::AssertionFailure() << "autorun.inf opens nothing";
         return Start("D:\\" + open, medium());
