@@ -87,6 +87,7 @@ protected:
 
 TEST_P(WineMediumTest, InstalareVelmoraStartsDVelmoraSetupInItsFolder) {
     ASSERT_TRUE(StartAsAutoPlayDoes());
+    EXPECT_EQ(screen_.NetTitle(window()), "Autorun");
     Keys({"i"});
     const auto setup = WaitForSetup();
     ASSERT_TRUE(setup) << "Setup.exe was not started";
