@@ -91,9 +91,8 @@ TEST_P(LinuxMediumTest, InformatiiOpensTheReadMeInTheViewerWorkingInTheRoot) {
     EXPECT_EQ(WaitForExit(), 0) << "a message box held the launcher";
 }
 
-const auto kFileSystems = testing::Values(FileSystem::Iso9660, FileSystem::Fat32, FileSystem::ExFat);
-const auto kName = [](const auto& info) { return std::string(NameOf(info.param)); };
-INSTANTIATE_TEST_SUITE_P(Images, LinuxMediumTest, kFileSystems, kName);
+INSTANTIATE_TEST_SUITE_P(Images, LinuxMediumTest, testing::ValuesIn(kFileSystems),
+                         testing::PrintToStringParamName());
 
 class LinuxMediumWithoutInstallerTest : public LinuxMediumTest {
 protected:
@@ -113,7 +112,8 @@ TEST_P(LinuxMediumWithoutInstallerTest, SaysTheInstallerIsMissing) {
     EXPECT_EQ(WaitForExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, LinuxMediumWithoutInstallerTest, kFileSystems, kName);
+INSTANTIATE_TEST_SUITE_P(Images, LinuxMediumWithoutInstallerTest, testing::ValuesIn(kFileSystems),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace medium

@@ -2,8 +2,6 @@
 
 #include <sys/mount.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -83,6 +81,12 @@ fs::path TreeOf(Payload payload) {
     return made.empty() ? fs::path() : made / "medium";
 }
 
+std::string Lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
 std::optional<std::string> OutputOf(const std::vector<std::string>& argv) {
     const TempFolder scratch;
     const fs::path output = scratch.path() / "output";
@@ -157,9 +161,7 @@ bool MountedImage::BindExecutables(const fs::path& plain, const fs::path& execut
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(executable, error); it != fs::recursive_directory_iterator();
          it.increment(error)) {
-        std::string extension = it->path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
+        const std::string extension = Lowered(it->path().extension().string());
         if (!it->is_regular_file() || (extension != ".exe" && extension != ".com" && extension != ".bat")) continue;
         const fs::path target = plain / fs::relative(it->path(), executable);
         if (mount(it->path().c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {

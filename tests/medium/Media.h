@@ -15,6 +15,7 @@ namespace medium {
 using namespace e2e;
 
 enum class FileSystem { Iso9660, Fat32, ExFat };
+constexpr FileSystem kFileSystems[] = {FileSystem::Iso9660, FileSystem::Fat32, FileSystem::ExFat};
 const char* NameOf(FileSystem fileSystem);
 inline void PrintTo(FileSystem fileSystem, std::ostream* out) { *out << NameOf(fileSystem); }
 
@@ -34,6 +35,9 @@ fs::path TreeOf(Payload payload);
 // output folder; true if it succeeded.
 bool MakeMedium(const std::vector<std::string>& options, const fs::path& payload, const fs::path& output);
 void WritePayload(Payload payload, const fs::path& folder);
+
+// ASCII letters in lower case, as Windows compares names and keys.
+std::string Lowered(std::string text);
 
 // What a tool writes on its standard output, or nothing if it failed.
 std::optional<std::string> OutputOf(const std::vector<std::string>& argv);

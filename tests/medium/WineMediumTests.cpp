@@ -4,8 +4,6 @@
 #include "Media.h"
 #include "WineLauncher.h"
 
-#include <algorithm>
-#include <cctype>
 #include <sstream>
 
 namespace medium {
@@ -21,8 +19,7 @@ std::string OpenLine(const fs::path& inf) {
     std::string line, section;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string lower = line;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const std::string lower = Lowered(line);
         if (!lower.empty() && lower[0] == '[') section = lower;
         else if (section == "[autorun]" && lower.rfind("open=", 0) == 0) return line.substr(5);
     }
@@ -110,9 +107,8 @@ TEST_P(WineMediumTest, InformatiiOpensTheReadMeInTheViewerWorkingInTheRoot) {
     EXPECT_EQ(WaitForExit(), 0) << "a message box held the launcher";
 }
 
-const auto kFileSystems = testing::Values(FileSystem::Iso9660, FileSystem::Fat32, FileSystem::ExFat);
-const auto kName = [](const auto& info) { return std::string(NameOf(info.param)); };
-INSTANTIATE_TEST_SUITE_P(Images, WineMediumTest, kFileSystems, kName);
+INSTANTIATE_TEST_SUITE_P(Images, WineMediumTest, testing::ValuesIn(kFileSystems),
+                         testing::PrintToStringParamName());
 
 class WineMediumWithoutInstallerTest : public WineMediumTest {
 protected:
@@ -135,7 +131,8 @@ TEST_P(WineMediumWithoutInstallerTest, SaysTheInstallerIsMissing) {
     EXPECT_EQ(WaitForExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, WineMediumWithoutInstallerTest, kFileSystems, kName);
+INSTANTIATE_TEST_SUITE_P(Images, WineMediumWithoutInstallerTest, testing::ValuesIn(kFileSystems),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace medium
