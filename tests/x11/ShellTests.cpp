@@ -213,16 +213,17 @@ protected:
         mkdir((root + "/data").c_str(), 0755);
         mkdir((root + "/config").c_str(), 0755);
     }
-    // `entryLines` go into the viewer's desktop entry as they stand.
-    void RegisterViewer(const std::string& entryLines = "") {
+    // The viewer opens files of `type`; `entryLines` go into its desktop
+    // entry as they stand.
+    void RegisterViewer(const std::string& entryLines = "", const std::string& type = "text/plain") {
         mkdir((root + "/data").c_str(), 0755);
         mkdir((root + "/data/applications").c_str(), 0755);
         mkdir((root + "/config").c_str(), 0755);
         WriteFile(root + "/data/applications/velmora-test-viewer.desktop",
                   "[Desktop Entry]\nType=Application\nName=Test viewer\nExec=" +
-                      std::string(RECORD_START_PROGRAM) + " %f\nMimeType=text/plain;\n" + entryLines);
+                      std::string(RECORD_START_PROGRAM) + " %f\nMimeType=" + type + ";\n" + entryLines);
         WriteFile(root + "/config/mimeapps.list",
-                  "[Default Applications]\ntext/plain=velmora-test-viewer.desktop\n");
+                  "[Default Applications]\n" + type + "=velmora-test-viewer.desktop\n");
     }
 };
 
@@ -274,6 +275,21 @@ TEST_F(DocumentTest, AnApplicationThatNamesItsOwnFolderWorksThere) {
     const std::vector<std::string> fields = WaitForRecord(record);
     ASSERT_EQ(fields.size(), 8u);
     EXPECT_EQ(fields[0], own) << "working folder";
+}
+
+// As Wine registers itself for them on a desktop that has it.
+TEST_F(DocumentTest, AWindowsInstallerGoesToTheApplicationForWindowsPrograms) {
+    RegisterViewer("", "application/x-ms-dos-executable");
+    const std::string folder = root + "/Velmora";
+    mkdir(folder.c_str(), 0755);
+    const std::string installer = folder + "/Setup.exe";
+    WriteFile(installer, std::string("MZ\x90\0\3\0\0\0", 8) + std::string(120, '\0'));
+    chmod(installer.c_str(), 0755);
+    EXPECT_EQ(OpenInChild(installer, "/usr/share", folder), 42);
+    const std::vector<std::string> fields = WaitForRecord(record);
+    ASSERT_EQ(fields.size(), 8u);
+    EXPECT_EQ(fields[0], folder) << "working folder";
+    EXPECT_EQ(fields[3], installer);
 }
 
 // Executable files that are no program of this machine go to the application
