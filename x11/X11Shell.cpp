@@ -106,17 +106,18 @@ int StartProgram(const ShellOpenRequest& request) {
     return error == 0 ? kStarted : ResultFor(error);
 }
 
-// The first bytes of a file, enough for an ELF identification and machine.
+// A file's first bytes: an ELF file's identification, type and machine.
 struct FileStart {
-    unsigned char bytes[EI_NIDENT + 4] = {};
-    ssize_t length = 0;
+    static constexpr std::size_t kMachine = EI_NIDENT + 2;  // e_machine, after e_type
+    unsigned char bytes[kMachine + 2] = {};
+    bool complete = false;  // all of them were there
 };
 
 FileStart ReadStart(const char* path) {
     FileStart start;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return start;
-    start.length = read(fd, start.bytes, sizeof start.bytes);
+    start.complete = read(fd, start.bytes, sizeof start.bytes) == ssize_t(sizeof start.bytes);
     close(fd);
     return start;
 }
@@ -127,13 +128,12 @@ FileStart ReadStart(const char* path) {
 // file shows the bit; a Windows program) is a document for its application.
 bool NativeProgram(const std::string& path) {
     const FileStart file = ReadStart(path.c_str());
-    if (file.length >= 2 && file.bytes[0] == '#' && file.bytes[1] == '!') return true;
+    if (file.bytes[0] == '#' && file.bytes[1] == '!') return true;
     static const FileStart own = ReadStart("/proc/self/exe");
-    constexpr std::size_t kCompared = EI_NIDENT + 4;  // identification, e_type and e_machine
-    return file.length == ssize_t(kCompared) && own.length == ssize_t(kCompared) &&
-           std::memcmp(file.bytes, ELFMAG, SELFMAG) == 0 &&
+    constexpr std::size_t kMachine = FileStart::kMachine;
+    return file.complete && own.complete && std::memcmp(file.bytes, ELFMAG, SELFMAG) == 0 &&
            file.bytes[EI_CLASS] == own.bytes[EI_CLASS] && file.bytes[EI_DATA] == own.bytes[EI_DATA] &&
-           std::memcmp(file.bytes + EI_NIDENT + 2, own.bytes + EI_NIDENT + 2, 2) == 0;
+           file.bytes[kMachine] == own.bytes[kMachine] && file.bytes[kMachine + 1] == own.bytes[kMachine + 1];
 }
 
 // Runs in the handler's process before it starts: the document's
