@@ -5,6 +5,7 @@
 #include "DefaultApplication.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
@@ -22,6 +23,7 @@ struct Gio {
     decltype(&g_desktop_app_info_get_type) desktopAppInfoType;
     decltype(&g_type_check_instance_is_a) instanceIsA;
     decltype(&g_desktop_app_info_launch_uris_as_manager) launchUris;
+    decltype(&g_desktop_app_info_has_key) hasKey;
     decltype(&g_object_unref) objectUnref;
     decltype(&g_error_free) errorFree;
     decltype(&g_free) free;
@@ -47,6 +49,7 @@ const Gio* LoadGio() {
             Resolve(library, "g_desktop_app_info_get_type", gio->desktopAppInfoType) &&
             Resolve(library, "g_type_check_instance_is_a", gio->instanceIsA) &&
             Resolve(library, "g_desktop_app_info_launch_uris_as_manager", gio->launchUris) &&
+            Resolve(library, "g_desktop_app_info_has_key", gio->hasKey) &&
             Resolve(library, "g_object_unref", gio->objectUnref) &&
             Resolve(library, "g_error_free", gio->errorFree) && Resolve(library, "g_free", gio->free);
         if (!complete) return nullptr;
@@ -76,9 +79,15 @@ struct Free {
     void operator()(char* text) const { gio->free(text); }
 };
 
+// Runs in the handler's process before it starts: the document's
+// application works in the folder the request names.
+void EnterFolder(gpointer folder) {
+    if (folder && chdir(static_cast<const char*>(folder)) != 0) _exit(127);
+}
+
 }  // namespace
 
-bool OpenWithDefaultApplication(const std::string& path) {
+bool OpenWithDefaultApplication(const std::string& path, const std::string& folder) {
     const Gio* gio = LoadGio();
     if (!gio) return false;
     GObjectPtr<GFile> file(gio->fileNewForPath(path.c_str()), {gio});
@@ -89,14 +98,17 @@ bool OpenWithDefaultApplication(const std::string& path) {
         !gio->instanceIsA(reinterpret_cast<GTypeInstance*>(handler.get()), gio->desktopAppInfoType()))
         return false;
 
+    auto* desktopEntry = reinterpret_cast<GDesktopAppInfo*>(handler.get());
     std::unique_ptr<char, Free> uri(gio->fileGetUri(file.get()), {gio});
     GList uris{uri.get(), nullptr, nullptr};
+    // The request's folder, unless the application's entry names its own.
+    const bool ownFolder = gio->hasKey(desktopEntry, "Path");
+    char* workIn = folder.empty() || ownFolder ? nullptr : const_cast<char*>(folder.c_str());
     rawError = nullptr;
     // GIO starts the handler from its desktop entry's argument vector, with no shell.
     const gboolean started = gio->launchUris(
-        reinterpret_cast<GDesktopAppInfo*>(handler.get()), &uris, nullptr,
-        GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL), nullptr, nullptr, nullptr,
-        nullptr, &rawError);
+        desktopEntry, &uris, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL),
+        EnterFolder, workIn, nullptr, nullptr, &rawError);
     error.reset(rawError);
     return started;
 }
