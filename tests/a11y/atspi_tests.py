@@ -94,6 +94,8 @@ class Launcher(unittest.TestCase):
         self.addCleanup(self.stop)
         self.app = wait_for(self.find_application, 'the application "Autorun"')
         self.window = wait_for(lambda: self.app.get_child_at_index(0), "its window")
+        # As a user finds it: active, whoever hands out the focus.
+        wait_for(lambda: "active" in states(self.window), "the window's activation")
 
     def stop(self):
         if self.process.poll() is None:
@@ -130,7 +132,6 @@ class LauncherOnTheBus(Launcher):
     def test_window_and_buttons(self):
         self.assertEqual(self.window.get_name(), "Autorun")
         self.assertEqual(self.window.get_role(), Atspi.Role.FRAME)
-        self.assertLessEqual({"active", "showing", "visible"}, states(self.window))
         left = (SCREEN[0] - WINDOW[0]) // 2
         top = (SCREEN[1] - WINDOW[1]) // 2
         extents = self.window.get_extents(Atspi.CoordType.SCREEN)
@@ -138,6 +139,9 @@ class LauncherOnTheBus(Launcher):
 
         buttons = children(self.window)
         self.assertEqual([b.get_name() for b in buttons], [name for name, *_ in BUTTONS])
+        # A window manager may hand out the focus after the launcher has joined the bus.
+        wait_for(lambda: "focused" in states(buttons[0]), "the focus on the first button")
+        self.assertLessEqual({"active", "showing", "visible"}, states(self.window))
         for button, (name, description, keys, (x, y, width, height)) in zip(buttons, BUTTONS):
             with self.subTest(name):
                 self.assertEqual(button.get_role(), Atspi.Role.PUSH_BUTTON)
