@@ -1,6 +1,6 @@
 #include "Window.h"
 
-#include <string>
+#include "Unicode.h"
 
 namespace win32 {
 namespace {
@@ -11,13 +11,6 @@ unsigned Modifiers() {
     if (GetKeyState(VK_CONTROL) < 0) modifiers |= plat::CtrlKey;
     if (GetKeyState(VK_MENU) < 0) modifiers |= plat::AltKey;
     return modifiers;
-}
-
-std::wstring Widen(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), length);
-    return wide;
 }
 
 // BeginPaint to EndPaint.

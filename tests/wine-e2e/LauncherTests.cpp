@@ -131,13 +131,26 @@ TEST_F(MissingFileTest, AMissingSetupIsReportedAndTheWindowStays) {
     EXPECT_EQ(WaitForExit(), 0);
 }
 
-// Informatii: the prefix may or may not have a viewer for text files, so the
-// read-me is missing, and its message box shows that the key reached B2.
-TEST_F(MissingFileTest, AltNAndNReachInformatii) {
-    fs::remove(ReadMe());
+// Informatii opens the read-me in the program registered for text files,
+// the read-me's folder its working folder, once for each press.
+TEST_F(WineLauncherTest, AltNAndNOpenTheReadMe) {
+    const fs::path program = root_.path() / "viewer" / "Viewer.exe";
+    fs::create_directory(program.parent_path());
+    CopyProgram(Setting("AUTORUN_STANDIN_EXE"), program);
+    TextViewer viewer(program);
+    ASSERT_TRUE(viewer.registered());
     ASSERT_TRUE(Start());
-    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({"alt+n"}));
-    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({"n"}));
+    for (const char* key : {"alt+n", "n"}) {
+        SCOPED_TRACE(key);
+        ForgetStarts();
+        Keys({key});
+        const auto started = WaitForSetup();
+        ASSERT_TRUE(started) << "the viewer was not started";
+        EXPECT_EQ(started->folder, WindowsPath(medium_));
+        EXPECT_EQ(started->program, WindowsPath(program));
+        EXPECT_EQ(started->arguments, std::vector<std::string>{WindowsPath(ReadMe())});
+        EXPECT_TRUE(StillRunning());
+    }
     Keys({"Escape"});
     EXPECT_EQ(WaitForExit(), 0);
 }

@@ -4,34 +4,56 @@
 
 namespace wine {
 
-namespace {
-
-// Spaces, quotes, shell and cmd.exe punctuation, and characters beyond ASCII
-// that the ANSI code page still holds; none that Windows forbids in names.
 const char* const kMediumName = u8"Velmora 5 — kit 'é' $HOME; `x` & 100% !";
-
-}  // namespace
 
 void WineLauncherTest::SetUp() {
     ASSERT_TRUE(screen_.connected()) << "no X display";
-    for (const char* setting : {"AUTORUN_WINE_RUN", "AUTORUN_WINE_PREFIX", "AUTORUN_EXE", "AUTORUN_STANDIN_EXE"})
+    for (const char* setting :
+         {"AUTORUN_WINE_RUN", "AUTORUN_WINE_PREFIX", "AUTORUN_EXE", "AUTORUN_STANDIN_EXE", "AUTORUN_BOX_READER_EXE"})
         ASSERT_FALSE(Setting(setting).empty()) << setting << " is not set: run through run-wine-e2e.sh";
     ASSERT_FALSE(root_.path().empty());
     ASSERT_GT(Splash().width, 0) << "cannot decode " << SPLASH_PICTURE;
 
-    medium_ = root_.path() / kMediumName;
+    medium_ = root_.path() / fs::u8path(mediumName_);
     fs::create_directories(medium_ / "Velmora");
     CopyProgram(Setting("AUTORUN_EXE"), medium_ / "Autorun.exe");
     CopyProgram(Setting("AUTORUN_STANDIN_EXE"), Installer());
     WriteFile(ReadMe(), "Velmora 5\r\n");
     record_ = root_.path() / "setup.record";
-    ASSERT_FALSE(WindowsPath(medium_).empty()) << "no Windows-1252 form of " << medium_;
+    if (driveRoot_) {
+        // The first free letter from M on: a drive letter is a link in the
+        // prefix's dosdevices folder.
+        const fs::path devices = fs::path(Setting("AUTORUN_WINE_PREFIX")) / "dosdevices";
+        for (char letter = 'm'; letter <= 'y' && drive_.empty(); ++letter) {
+            const fs::path link = devices / (std::string(1, letter) + ":");
+            std::error_code error;
+            fs::create_directory_symlink(medium_, link, error);
+            if (error) continue;
+            driveLink_ = link;
+            drive_ = std::string(1, char(letter - 'a' + 'A')) + ":";
+        }
+        ASSERT_FALSE(drive_.empty()) << "no free drive letter in " << devices;
+    }
+}
+
+void WineLauncherTest::TearDown() {
+    launcher_ = WineProgram();
+    if (!driveLink_.empty()) fs::remove(driveLink_);
+}
+
+std::string WineLauncherTest::LauncherPath(const fs::path& path) const {
+    if (drive_.empty()) return WindowsPath(path);
+    std::string inside = path.lexically_relative(medium_).string();
+    for (char& c : inside)
+        if (c == '/') c = '\\';
+    return drive_ + "\\" + (inside == "." ? "" : inside);
 }
 
 testing::AssertionResult WineLauncherTest::Start() {
     // Nowhere near a button: hovering one would grow it.
     if (RunToEnd({"xdotool", "mousemove", "2", "2"}) != 0) return testing::AssertionFailure() << "xdotool failed";
-    launcher_ = WineProgram::Start(medium_ / "Autorun.exe", {{"AUTORUN_STANDIN_RECORD", WindowsPath(record_)}},
+    const fs::path program = drive_.empty() ? medium_ / "Autorun.exe" : fs::path(drive_ + "\\Autorun.exe");
+    launcher_ = WineProgram::Start(program, {{"AUTORUN_STANDIN_RECORD", WindowsPath(record_)}},
                                    root_.path() / "wine.stderr");
     if (!launcher_.started()) return testing::AssertionFailure() << "cannot start wine-run";
 
@@ -78,6 +100,21 @@ std::optional<WindowId> WineLauncherTest::WaitForMessageBox() const {
     return box;
 }
 
+std::vector<std::string> WineLauncherTest::MessageBoxTexts() const {
+    const fs::path out = root_.path() / "box.texts";
+    fs::remove(out);
+    if (RunWine({Setting("AUTORUN_BOX_READER_EXE"), WindowsPath(out)}) != 0) return {};
+    std::vector<std::string> texts = ReadFields(out);
+    // The first box only: its fields end with an empty one.
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].empty()) {
+            texts.resize(i);
+            break;
+        }
+    }
+    return texts;
+}
+
 bool WineLauncherTest::MessageBoxGone() const {
     return Eventually(
         [&] {
@@ -87,8 +124,28 @@ bool WineLauncherTest::MessageBoxGone() const {
         20s);
 }
 
-bool WineLauncherTest::HasKeyboardFocus(WindowId window) const {
-    return Eventually([&] { return screen_.HasFocus(window); }, 20s);
+bool WineLauncherTest::HasKeyboardFocus(WindowId window, Clock::duration timeout) const {
+    return Eventually([&] { return screen_.HasFocus(window); }, timeout);
 }
+
+namespace {
+const char* const kTextType = "HKCR\\.txt";
+const char* const kViewerClass = "HKCR\\AutorunTest.TextViewer";
+}  // namespace
+
+TextViewer::TextViewer(const fs::path& program) : program_(program) {
+    // Wine finds types among the machine's classes, which HKCR writes to.
+    const std::string command = "\"" + WindowsPath(program) + "\" \"%1\"";
+    registered_ = RunWine({"reg", "add", std::string(kViewerClass) + "\\shell\\open\\command", "/ve", "/d", command,
+                           "/f"}) == 0 &&
+                  RunWine({"reg", "add", kTextType, "/ve", "/d", "AutorunTest.TextViewer", "/f"}) == 0;
+}
+
+TextViewer::~TextViewer() {
+    RunWine({"reg", "delete", kTextType, "/f"});
+    RunWine({"reg", "delete", kViewerClass, "/f"});
+}
+
+bool TextViewer::NoneRegistered() { return RunWine({"reg", "query", kTextType}) != 0; }
 
 }  // namespace wine

@@ -10,19 +10,31 @@
 
 namespace wine {
 
-// How the stand-in installer was started, as it wrote it down: Windows paths
-// in the ANSI code page.
+// How a stand-in (the installer, the text viewer) was started, as it wrote
+// it down: Windows paths in UTF-8.
 struct SetupRecord {
     std::string folder, program;
     std::vector<std::string> arguments;
 };
 
+// Spaces, quotes, shell and cmd.exe punctuation, a "%" the shell would
+// expand, and characters beyond ASCII; none that Windows forbids in names.
+extern const char* const kMediumName;
+
 class WineLauncherTest : public testing::Test {
 protected:
+    // The medium is the folder `mediumName` in a temporary folder; with
+    // `driveRoot` it is also the root of a drive of its own, where the
+    // launcher is started from.
+    explicit WineLauncherTest(std::string mediumName = kMediumName, bool driveRoot = false)
+        : mediumName_(std::move(mediumName)), driveRoot_(driveRoot) {}
     void SetUp() override;
+    void TearDown() override;
 
     fs::path Installer() const { return medium_ / "Velmora" / "Setup.exe"; }
     fs::path ReadMe() const { return medium_ / "ReadMe.txt"; }
+    // The path the launcher sees for `path` on the medium.
+    std::string LauncherPath(const fs::path& path) const;
 
     // Starts the launcher and waits until its window is up, painted and has
     // the keyboard focus.
@@ -39,22 +51,51 @@ protected:
     bool StillRunning() { return !launcher_.Wait(Clock::duration::zero()); }
     std::optional<SetupRecord> WaitForSetup(Clock::duration timeout = 20s) const;
     bool SetupStarted() const { return fs::exists(record_); }
+    // Forgets what the stand-ins recorded, to wait for the next start.
+    void ForgetStarts() const { fs::remove(record_); }
     // Waits for a second window of the launcher's: its message box.
     std::optional<WindowId> WaitForMessageBox() const;
+    // The caption and the texts of the message box on the desktop, read
+    // through Windows; empty if none is up.
+    std::vector<std::string> MessageBoxTexts() const;
     bool MessageBoxGone() const;
     // Waits until the X keyboard focus is in `window`. Wine moves it a moment
     // after a window comes or goes; keys typed before then may be lost.
-    bool HasKeyboardFocus(WindowId window) const;
+    bool HasKeyboardFocus(WindowId window, Clock::duration timeout = 20s) const;
 
     Screen screen_;
     TempFolder root_;
     fs::path medium_;
 
 private:
+    std::string mediumName_;
+    bool driveRoot_;
+    fs::path driveLink_;  // the prefix's link that makes the medium a drive
+    std::string drive_;   // "M:", or empty
     fs::path record_;
     WineProgram launcher_;
     WindowId window_ = 0;
     Box client_;
+};
+
+// Makes a copy of the stand-in the program registered for text files in
+// the test prefix, for as long as it lives; the prefix has none otherwise.
+class TextViewer {
+public:
+    explicit TextViewer(const fs::path& program);
+    ~TextViewer();
+    TextViewer(const TextViewer&) = delete;
+    TextViewer& operator=(const TextViewer&) = delete;
+
+    bool registered() const { return registered_; }
+    const fs::path& program() const { return program_; }
+
+    // True when no program is registered for text files.
+    static bool NoneRegistered();
+
+private:
+    fs::path program_;
+    bool registered_ = false;
 };
 
 }  // namespace wine

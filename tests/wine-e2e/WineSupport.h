@@ -17,10 +17,13 @@ using namespace e2e;
 // A variable run-wine-e2e.sh or ctest sets; empty if it is missing.
 std::string Setting(const char* variable);
 
-// The path a Windows program sees for `path` (through drive Z:), in the
-// prefix's ANSI code page (Windows-1252), as the launcher's ANSI calls give
-// it; empty if a character has no place in that code page.
+// The path a Windows program sees for `path` (through drive Z:), in UTF-8 as
+// the launcher and the stand-ins write it.
 std::string WindowsPath(const fs::path& path);
+
+// Runs a Windows program (a tool of Wine's, say "reg") with wine-run on the
+// test's prefix to its end; its exit code, or nothing if it hung.
+std::optional<int> RunWine(const std::vector<std::string>& argv);
 
 // A Windows program started with wine-run on the Wine prefix the settings
 // name. Wine runs it in a child process of wine-run; that is the process
