@@ -159,6 +159,11 @@ public:
     virtual void Activated(bool active) = 0;
     // A close request from outside (window manager, system menu).
     virtual void CloseRequested() = 0;
+    // The system took the mouse capture away (another window captured it,
+    // or the capture ended without our release): a press in progress is
+    // cancelled. Platforms whose pointer grab cannot be taken away never
+    // report it.
+    virtual void MouseCaptureLost() {}
 };
 
 struct WindowParams {
@@ -184,6 +189,9 @@ public:
     virtual bool IsActive() const = 0;
     // Ask the system for the input focus (no-op if not possible).
     virtual void Activate() = 0;
+    // A left press is followed by its release wherever it happens: while
+    // captured, every mouse report goes to this window, even from outside
+    // it, until CaptureMouse(false) or MouseCaptureLost.
     virtual void CaptureMouse(bool capture) = 0;
 };
 

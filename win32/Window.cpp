@@ -97,6 +97,7 @@ void Win32Window::Activate() {
 
 void Win32Window::CaptureMouse(bool capture) {
     if (!hwnd_) return;
+    capturing_ = capture;
     if (capture) {
         SetCapture(hwnd_);
     } else if (GetCapture() == hwnd_) {
@@ -174,6 +175,14 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONUP:
         events_.MouseUp(plat::MouseButton::Left, x, y);
+        return 0;
+    case WM_CAPTURECHANGED:
+        // Unasked: another window took the capture, or the system ended it
+        // (WM_CANCELMODE when the active window changes).
+        if (capturing_ && reinterpret_cast<HWND>(lParam) != hwnd_) {
+            capturing_ = false;
+            events_.MouseCaptureLost();
+        }
         return 0;
     case WM_MBUTTONUP:
         events_.MouseUp(plat::MouseButton::Middle, x, y);

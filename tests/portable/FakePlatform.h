@@ -56,7 +56,7 @@ public:
     void Update(const plat::Rect& r) override;
     bool IsActive() const override { return false; }
     void Activate() override {}
-    void CaptureMouse(bool) override {}
+    void CaptureMouse(bool capture) override { captured = capture; }
 
     // Paints what is pending, as the event loop does when idle.
     void PaintPending();
@@ -64,6 +64,7 @@ public:
     plat::WindowParams params;
     plat::WindowEvents& events;
     bool hidden = false;
+    bool captured = false;
     plat::Rect pending;
     int immediatePaints = 0;
     std::vector<plat::Rect> invalidated;

@@ -106,7 +106,7 @@ class MissingFileTest : public WineLauncherTest {
 protected:
     // The message box the keys bring up, its caption checked.
     void ExpectMessageBox(const std::vector<std::string>& keys) {
-        Keys(keys);
+        if (!keys.empty()) Keys(keys);
         const auto box = WaitForMessageBox();
         ASSERT_TRUE(box) << "no message box";
         EXPECT_EQ(screen_.NetTitle(*box), "Autorun");
@@ -151,6 +151,29 @@ TEST_F(WineLauncherTest, AltNAndNOpenTheReadMe) {
         EXPECT_EQ(started->arguments, std::vector<std::string>{WindowsPath(ReadMe())});
         EXPECT_TRUE(StillRunning());
     }
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A press dragged off the window and released out there ends there: the
+// window does not go on holding B1, and the next click, on B2, is B2's.
+TEST_F(MissingFileTest, APressReleasedOutsideLeavesTheNextClickToItsButton) {
+    fs::remove(ReadMe());
+    ASSERT_TRUE(Start());
+    const auto at = [&](const Control& c) {
+        return std::vector<std::string>{std::to_string(client().x + c.left + c.width / 2),
+                                        std::to_string(client().y + c.top + c.height / 2)};
+    };
+    const auto xdotool = [](std::vector<std::string> command) {
+        command.insert(command.begin(), "xdotool");
+        return RunToEnd(command) == 0;
+    };
+    const std::vector<std::string> b1 = at(kB1), b2 = at(kB2);
+    ASSERT_TRUE(xdotool({"mousemove", b1[0], b1[1], "mousedown", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(client().x - 40), std::to_string(client().y - 40), "mouseup", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", b2[0], b2[1], "click", "1"}));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({}));
+    EXPECT_FALSE(SetupStarted());
     Keys({"Escape"});
     EXPECT_EQ(WaitForExit(), 0);
 }
