@@ -337,6 +337,16 @@ void TCustomForm::Activated(bool active) {
 
 void TCustomForm::CloseRequested() { Close(); }
 
+// Maximized, the form is the screen's size: the controls aligned to the
+// client area follow it, the others keep their place, and what no control
+// covers shows the form's colour.
+void TCustomForm::Resized(int clientWidth, int clientHeight) {
+    if (clientWidth == Width() && clientHeight == Height()) return;
+    SetBounds(Left(), Top(), clientWidth, clientHeight);
+    AlignControls();
+    InvalidateArea(ClientRect());
+}
+
 void TCustomForm::MouseCaptureLost() {
     // The window has lost it already: only the control is told.
     TControl* control = capture_;

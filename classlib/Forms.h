@@ -88,6 +88,7 @@ private:
     void Activated(bool active) override;
     void CloseRequested() override;
     void MouseCaptureLost() override;
+    void Resized(int clientWidth, int clientHeight) override;
 
     std::unique_ptr<plat::Window> window_;
     bool closed_ = false;

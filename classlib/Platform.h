@@ -164,6 +164,9 @@ public:
     // cancelled. Platforms whose pointer grab cannot be taken away never
     // report it.
     virtual void MouseCaptureLost() {}
+    // The system gave the window another client size (maximized, restored).
+    // Platforms whose windows keep their size never report it.
+    virtual void Resized(int clientWidth, int clientHeight) {}
 };
 
 struct WindowParams {

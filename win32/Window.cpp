@@ -211,6 +211,10 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         events_.CloseRequested();
         return 0;  // the program decides whether and when to go
+    case WM_SIZE:
+        // An icon keeps the size it will be restored to.
+        if (wParam != SIZE_MINIMIZED) events_.Resized(LOWORD(lParam), HIWORD(lParam));
+        return 0;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }

@@ -9,7 +9,8 @@ const char* const kMediumName = u8"Velmora 5 — kit 'é' $HOME; `x` & 100% !";
 void WineLauncherTest::SetUp() {
     ASSERT_TRUE(screen_.connected()) << "no X display";
     for (const char* setting :
-         {"AUTORUN_WINE_RUN", "AUTORUN_WINE_PREFIX", "AUTORUN_EXE", "AUTORUN_STANDIN_EXE", "AUTORUN_BOX_READER_EXE"})
+         {"AUTORUN_WINE_RUN", "AUTORUN_WINE_PREFIX", "AUTORUN_EXE", "AUTORUN_STANDIN_EXE", "AUTORUN_DESKTOP_TOOL_EXE",
+          "AUTORUN_SHOW_PARENT_EXE"})
         ASSERT_FALSE(Setting(setting).empty()) << setting << " is not set: run through run-wine-e2e.sh";
     ASSERT_FALSE(root_.path().empty());
     ASSERT_GT(Splash().width, 0) << "cannot decode " << SPLASH_PICTURE;
@@ -38,6 +39,8 @@ void WineLauncherTest::SetUp() {
 
 void WineLauncherTest::TearDown() {
     launcher_ = WineProgram();
+    // A launcher another program started outlives the end of that program.
+    if (!LauncherWindows().empty()) OnLauncherWindows("close");
     if (!driveLink_.empty()) fs::remove(driveLink_);
 }
 
@@ -50,19 +53,38 @@ std::string WineLauncherTest::LauncherPath(const fs::path& path) const {
 }
 
 testing::AssertionResult WineLauncherTest::Start() {
+    const fs::path program = drive_.empty() ? LauncherProgram() : fs::path(drive_ + "\\Autorun.exe");
+    if (auto started = Launch(program); !started) return started;
+    return WaitUntilShown(Centred());
+}
+
+testing::AssertionResult WineLauncherTest::Launch(const fs::path& exe, const std::vector<std::string>& arguments,
+                                                  const EnvironmentChanges& changes) {
     // Nowhere near a button: hovering one would grow it.
     if (RunToEnd({"xdotool", "mousemove", "2", "2"}) != 0) return testing::AssertionFailure() << "xdotool failed";
-    const fs::path program = drive_.empty() ? medium_ / "Autorun.exe" : fs::path(drive_ + "\\Autorun.exe");
-    launcher_ = WineProgram::Start(program, {{"AUTORUN_STANDIN_RECORD", WindowsPath(record_)}},
-                                   root_.path() / "wine.stderr");
+    EnvironmentChanges environment = changes;
+    environment["AUTORUN_STANDIN_RECORD"] = WindowsPath(record_);
+    launcher_ = WineProgram::Start(exe, environment, root_.path() / "wine.stderr", arguments);
     if (!launcher_.started()) return testing::AssertionFailure() << "cannot start wine-run";
+    return testing::AssertionSuccess();
+}
 
+Box WineLauncherTest::Centred() const {
+    return Box{(screen_.width() - kWindowWidth) / 2, (screen_.height() - kWindowHeight) / 2, kWindowWidth,
+               kWindowHeight};
+}
+
+testing::AssertionResult WineLauncherTest::WaitUntilShown(const Box& where) {
     std::string last = "no window of the launcher's";
     const bool ready = Eventually(
         [&] {
-            for (WindowId w : launcher_.Windows(screen_)) {
+            std::vector<WindowId> candidates = launcher_.Windows(screen_);
+            // Started by another program, it is no process of ours.
+            if (candidates.empty())
+                for (const DesktopWindow& d : LauncherWindows()) candidates.push_back(d.x11);
+            for (WindowId w : candidates) {
                 const auto geometry = screen_.Geometry(w);
-                if (!geometry || geometry->width != e2e::kWindowWidth) continue;
+                if (!geometry || geometry->width < e2e::kWindowWidth) continue;
                 window_ = w;
                 client_ = *geometry;
                 const Rgb picture = screen_.Pixel(client_.x + 20, client_.y + 20);
@@ -72,12 +94,12 @@ testing::AssertionResult WineLauncherTest::Start() {
                 state << "window at " << client_ << ", picture pixel " << picture << ", B1 face " << face
                       << (focused ? "" : ", no keyboard focus");
                 last = state.str();
-                return Near(picture, SplashAt(20, 20), 8) && face == kActiveCaption && focused;
+                return client_ == where && Near(picture, SplashAt(20, 20), 8) && face == kActiveCaption && focused;
             }
             return false;
         },
         60s);
-    if (!ready) return testing::AssertionFailure() << "the window was not up and painted: " << last;
+    if (!ready) return testing::AssertionFailure() << "the window was not up at " << where << " and painted: " << last;
     return testing::AssertionSuccess();
 }
 
@@ -100,19 +122,39 @@ std::optional<WindowId> WineLauncherTest::WaitForMessageBox() const {
     return box;
 }
 
-std::vector<std::string> WineLauncherTest::MessageBoxTexts() const {
-    const fs::path out = root_.path() / "box.texts";
+std::vector<DesktopWindow> WineLauncherTest::Desktop() const {
+    const fs::path out = root_.path() / "desktop.list";
     fs::remove(out);
-    if (RunWine({Setting("AUTORUN_BOX_READER_EXE"), WindowsPath(out)}) != 0) return {};
-    std::vector<std::string> texts = ReadFields(out);
-    // The first box only: its fields end with an empty one.
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i].empty()) {
-            texts.resize(i);
-            break;
-        }
+    if (RunWine({Setting("AUTORUN_DESKTOP_TOOL_EXE"), "list", WindowsPath(out)}) != 0) return {};
+    std::vector<DesktopWindow> windows;
+    const std::vector<std::string> fields = ReadFields(out);
+    for (std::size_t at = 0; at + 4 <= fields.size();) {
+        DesktopWindow w{fields[at], fields[at + 1], fields[at + 2], WindowId(std::stoul(fields[at + 3])), {}};
+        for (at += 4; at < fields.size() && !fields[at].empty(); ++at) w.texts.push_back(fields[at]);
+        ++at;  // the empty field
+        windows.push_back(std::move(w));
     }
-    return texts;
+    return windows;
+}
+
+std::vector<DesktopWindow> WineLauncherTest::LauncherWindows() const {
+    std::vector<DesktopWindow> found;
+    for (DesktopWindow& w : Desktop())
+        if (w.className == kLauncherClass) found.push_back(std::move(w));
+    return found;
+}
+
+bool WineLauncherTest::OnLauncherWindows(const char* action) const {
+    return RunWine({Setting("AUTORUN_DESKTOP_TOOL_EXE"), action, kLauncherClass}) == 0;
+}
+
+std::vector<std::string> WineLauncherTest::MessageBoxTexts() const {
+    for (DesktopWindow& w : Desktop()) {
+        if (w.className != "#32770") continue;
+        w.texts.insert(w.texts.begin(), w.caption);
+        return w.texts;
+    }
+    return {};
 }
 
 bool WineLauncherTest::MessageBoxGone() const {

@@ -17,6 +17,17 @@ struct SetupRecord {
     std::vector<std::string> arguments;
 };
 
+// A visible top-level window as Windows describes it.
+struct DesktopWindow {
+    std::string className, caption;
+    std::string state;  // "minimized", "maximized" or "normal"
+    WindowId x11 = 0;
+    std::vector<std::string> texts;  // of its children
+};
+
+// The launcher's window class.
+constexpr const char* kLauncherClass = "AutorunWindow";
+
 // Spaces, quotes, shell and cmd.exe punctuation, a "%" the shell would
 // expand, and characters beyond ASCII; none that Windows forbids in names.
 extern const char* const kMediumName;
@@ -39,6 +50,18 @@ protected:
     // Starts the launcher and waits until its window is up, painted and has
     // the keyboard focus.
     testing::AssertionResult Start();
+    // Starts `exe` (the launcher, or a program that starts it) with
+    // `arguments` and the stand-ins' settings and `changes` in its
+    // environment.
+    testing::AssertionResult Launch(const fs::path& exe, const std::vector<std::string>& arguments = {},
+                                    const EnvironmentChanges& changes = {});
+    // Waits until the launcher shows a window at `where`, painted, B1 in the
+    // focus colours, and with the keyboard focus.
+    testing::AssertionResult WaitUntilShown(const Box& where);
+    Box Centred() const;
+    fs::path LauncherProgram() const { return medium_ / "Autorun.exe"; }
+    // The launcher's windows now.
+    std::vector<WindowId> Windows() const { return launcher_.Windows(screen_); }
     WindowId window() const { return window_; }
     const Box& client() const { return client_; }
 
@@ -58,6 +81,11 @@ protected:
     // The caption and the texts of the message box on the desktop, read
     // through Windows; empty if none is up.
     std::vector<std::string> MessageBoxTexts() const;
+    // The visible top-level windows of the Wine desktop.
+    std::vector<DesktopWindow> Desktop() const;
+    std::vector<DesktopWindow> LauncherWindows() const;
+    // Runs the desktop tool's "restore" or "close" on the launcher's windows.
+    bool OnLauncherWindows(const char* action) const;
     bool MessageBoxGone() const;
     // Waits until the X keyboard focus is in `window`. Wine moves it a moment
     // after a window comes or goes; keys typed before then may be lost.

@@ -39,11 +39,13 @@ std::optional<int> RunWine(const std::vector<std::string>& argv) {
     return tool.Wait(60s);
 }
 
-WineProgram WineProgram::Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile) {
+WineProgram WineProgram::Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
+                               const std::vector<std::string>& arguments) {
     WineProgram program;
-    program.runner_ = Process::Start(
-        {Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"), exe.string()},
-        Environment(changes), stderrFile);
+    std::vector<std::string> command{Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"),
+                                     exe.string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    program.runner_ = Process::Start(command, Environment(changes), stderrFile);
     return program;
 }
 
@@ -67,9 +69,12 @@ void WineProgram::KillProgram() {
 std::vector<WindowId> WineProgram::Windows(const Screen& screen) const {
     std::vector<WindowId> windows;
     if (!runner_.started()) return windows;
-    for (pid_t child : ChildrenOf(runner_.pid())) {
-        const std::vector<WindowId> own = screen.WindowsOf(child);
+    std::vector<pid_t> processes = ChildrenOf(runner_.pid());
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        const std::vector<WindowId> own = screen.WindowsOf(processes[i]);
         windows.insert(windows.end(), own.begin(), own.end());
+        const std::vector<pid_t> children = ChildrenOf(processes[i]);
+        processes.insert(processes.end(), children.begin(), children.end());
     }
     return windows;
 }

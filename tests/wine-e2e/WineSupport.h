@@ -31,7 +31,8 @@ std::optional<int> RunWine(const std::vector<std::string>& argv);
 class WineProgram {
 public:
     WineProgram() = default;
-    static WineProgram Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile);
+    static WineProgram Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
+                             const std::vector<std::string>& arguments = {});
     ~WineProgram();
     WineProgram(WineProgram&&) = default;
     WineProgram& operator=(WineProgram&& other) noexcept;
@@ -40,7 +41,8 @@ public:
     // The program's exit code, which wine-run passes on, or nothing if it
     // still runs after `timeout`.
     std::optional<int> Wait(Clock::duration timeout) { return runner_.Wait(timeout); }
-    // The viewable top-level windows of the program, found on `screen`.
+    // The viewable top-level windows of the program and of the programs it
+    // started, found on `screen`.
     std::vector<WindowId> Windows(const Screen& screen) const;
 
 private:
