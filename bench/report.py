@@ -12,10 +12,15 @@ import statistics
 COLUMNS = [
     ("floor", "floor"),
     ("autorun", "Autorun (Linux)"),
+    ("wine_floor", "Windows floor (Wine)"),
     ("wine", "Autorun.exe (Wine)"),
     ("tk", "Python/Tk"),
     ("yad", "yad"),
 ]
+# Each contender's ratios are to the floor of its platform: the Windows
+# program under Wine is read against the least Win32 program run the same way.
+FLOOR_OF = {"wine": "wine_floor"}
+FLOORS = {"floor", "wine_floor"}
 HOVER_BUDGET_MS = 1000 / 60
 WINDOWS_BUDGET_BYTES = 400 * 1024
 
@@ -70,19 +75,19 @@ def table(figures, sizes, columns, idle):
     ]
     out = ["| Figure | " + " | ".join(title for _, title in columns) + " |",
            "|---|" + "---|" * len(columns)]
-    floor = figures.get("floor", {})
     for title, key, digits, scale, versus_floor in rows:
-        floor_median = median(floor.get(key, [])) if versus_floor else None
         cells = []
         for name, _ in columns:
             values = figures.get(name, {}).get(key, [])
-            cells.append(cell(values, floor_median if name != "floor" else None, digits, scale))
+            floor = figures.get(FLOOR_OF.get(name, "floor"), {})
+            floor_median = median(floor.get(key, [])) if versus_floor and name not in FLOORS else None
+            cells.append(cell(values, floor_median, digits, scale))
         out.append(f"| {title} | " + " | ".join(cells) + " |")
 
     def size_row(title, suffix):
         cells = []
-        floor_size = sizes.get("floor" + suffix)
         for name, _ in columns:
+            floor_size = sizes.get(FLOOR_OF.get(name, "floor") + suffix)
             size = sizes.get(name + suffix)
             if size is None:
                 cells.append("—")
@@ -90,7 +95,7 @@ def table(figures, sizes, columns, idle):
             text = f"{size / 1024:.0f}"
             if name == "tk":
                 text += " (script)"
-            elif name != "floor" and floor_size:
+            elif name not in FLOORS and floor_size:
                 text += f" ×{size / floor_size:.2f}"
             cells.append(text)
         out.append(f"| {title} | " + " | ".join(cells) + " |")
@@ -134,6 +139,11 @@ def targets(figures, sizes):
             out.append(f"| Enlarged button within one 60 Hz frame ({HOVER_BUDGET_MS:.1f} ms), {title} | median "
                        f"{median(hovers):.2f} ms, worst {max(hovers):.2f} ms of {len(hovers)} "
                        f"| {verdict(max(hovers) <= HOVER_BUDGET_MS)} |")
+    wine, wine_floor = first_frame("wine"), first_frame("wine_floor")
+    if wine and wine_floor:
+        out.append(f"| Autorun.exe's first frame within 1.2× the Windows floor, both under Wine | {wine:.1f} ms = "
+                   f"{wine / wine_floor:.2f}× the Windows floor's {wine_floor:.1f} ms "
+                   f"| {verdict(wine <= 1.2 * wine_floor)} |")
     if "wine" in sizes:
         size = sizes["wine"]
         out.append(f"| Windows executable under 400 KiB | {size / 1024:.0f} KiB ({size} bytes) "
