@@ -44,7 +44,6 @@ protected:
         ASSERT_TRUE(MessageBoxGone());
         ASSERT_TRUE(HasKeyboardFocus(window())) << "the keys no longer reach the window";
     }
-
 };
 
 TEST_P(MediumTest, InstallerReadMeAndBothMessages) {
