@@ -333,25 +333,25 @@ TEST_F(Clicks, PressShowsSunkenOnlyWhileThePointerIsOnTheButton) {
     int clicks = 0;
     form->B2->OnClick = [&](vcl::TObject*) { ++clicks; };
     events().MouseMove(300, 398);
-    events().MouseDown(plat::MouseButton::Left, 300, 398, false);
+    events().MouseDown(300, 398, false);
     EXPECT_TRUE(form->B2->Pressed());
     events().MouseMove(300, 300);
     EXPECT_FALSE(form->B2->Pressed());
-    events().MouseUp(plat::MouseButton::Left, 300, 300);
+    events().MouseUp(300, 300);
     EXPECT_EQ(clicks, 0);
     events().MouseMove(300, 398);
-    events().MouseDown(plat::MouseButton::Left, 300, 398, false);
+    events().MouseDown(300, 398, false);
     events().MouseMove(30, 30);
     events().MouseMove(300, 398);
     EXPECT_TRUE(form->B2->Pressed());
-    events().MouseUp(plat::MouseButton::Left, 300, 398);
+    events().MouseUp(300, 398);
     EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Clicks, ReleaseOutsideTheWindowEndsTheHover) {
     events().MouseMove(200, 398);
-    events().MouseDown(plat::MouseButton::Left, 200, 398, false);
-    events().MouseUp(plat::MouseButton::Left, 700, 398);
+    events().MouseDown(200, 398, false);
+    events().MouseUp(700, 398);
     EXPECT_FALSE(form->B1->Enlarged());
     EXPECT_FALSE(form->B1->Pressed());
     EXPECT_EQ(form->B1->BoundsRect(), kB1);
@@ -368,7 +368,7 @@ TEST_F(Clicks, AHoverEndedUnderAMessageBoxStaysEnded) {
 TEST_F(Clicks, OwnerDrawRequestCarriesPressAndFocus) {
     window->dc.calls.clear();
     events().MouseMove(300, 398);
-    events().MouseDown(plat::MouseButton::Left, 300, 398, false);
+    events().MouseDown(300, 398, false);
     window->PaintPending();
     const Calls drawing = window->dc.Drawing();
     // B2 now has the focus and is held down: outline, sunken edges, focus frame.
@@ -389,7 +389,7 @@ protected:
     }
     void PressB1() {
         events().MouseMove(200, 398);
-        events().MouseDown(plat::MouseButton::Left, 200, 398, false);
+        events().MouseDown(200, 398, false);
         ASSERT_TRUE(form->B1->Pressed());
         ASSERT_TRUE(window->captured);
         ASSERT_EQ(form->Capture(), form->B1);
@@ -410,7 +410,7 @@ protected:
 
 TEST_F(Capture, AClickHoldsTheMouseFromPressToRelease) {
     ASSERT_NO_FATAL_FAILURE(PressB1());
-    events().MouseUp(plat::MouseButton::Left, 200, 398);
+    events().MouseUp(200, 398);
     EXPECT_EQ(b1Clicks, 1);
     EXPECT_FALSE(window->captured);
     EXPECT_EQ(form->Capture(), nullptr);
@@ -420,7 +420,7 @@ TEST_F(Capture, APressReleasedOutsideTheWindowClicksNothing) {
     ASSERT_NO_FATAL_FAILURE(PressB1());
     events().MouseMove(700, 600);
     EXPECT_FALSE(form->B1->Pressed());
-    events().MouseUp(plat::MouseButton::Left, 700, 600);
+    events().MouseUp(700, 600);
     ExpectTheNextClickOnB2();
 }
 
@@ -439,7 +439,7 @@ TEST_P(CaptureEnd, EndsThePressWithoutAClick) {
     ASSERT_NO_FATAL_FAILURE(PressB1());
     GetParam().end(form, window);
     EXPECT_FALSE(form->B1->Pressed());
-    events().MouseUp(plat::MouseButton::Left, 200, 398);
+    events().MouseUp(200, 398);
     form->B1->SetVisible(true);
     form->B1->SetEnabled(true);
     ExpectTheNextClickOnB2();
@@ -464,7 +464,7 @@ TEST_F(Capture, DisablingAnotherControlKeepsThePress) {
     form->B2->SetVisible(false);
     EXPECT_TRUE(form->B1->Pressed());
     EXPECT_TRUE(window->captured);
-    events().MouseUp(plat::MouseButton::Left, 200, 398);
+    events().MouseUp(200, 398);
     EXPECT_EQ(b1Clicks, 1);
 }
 

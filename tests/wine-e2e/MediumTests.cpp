@@ -19,6 +19,10 @@ void PrintTo(const Medium& m, std::ostream* out) { *out << m.name; }
 class MediumTest : public WineLauncherTest, public testing::WithParamInterface<Medium> {
 protected:
     MediumTest() : WineLauncherTest(GetParam().folder, GetParam().driveRoot) {}
+    void SetUp() override {
+        ASSERT_TRUE(NeedsDesktopTool());
+        WineLauncherTest::SetUp();
+    }
 
     // The key brings up a message box with `text`, titled with the program's
     // name; Enter closes it and the keys come back to the window.
@@ -71,7 +75,7 @@ TEST_P(MediumTest, InstallerReadMeAndBothMessages) {
         EXPECT_EQ(started->program, WindowsPath(viewer.program()));
         EXPECT_EQ(started->arguments, std::vector<std::string>{LauncherPath(ReadMe())});
     }
-    ASSERT_TRUE(TextViewer::NoneRegistered());
+    ASSERT_TRUE(TextViewer::Unregister());
     ASSERT_NO_FATAL_FAILURE(ExpectMessage("n", "Can not open this file:" + LauncherPath(ReadMe())));
 
     fs::remove(ReadMe());

@@ -10,6 +10,10 @@ namespace {
 class ShowModeTest : public WineLauncherTest {
 protected:
     ShowModeTest() : WineLauncherTest("Velmora.kit") {}
+    void SetUp() override {
+        ASSERT_TRUE(NeedsDesktopTool());
+        WineLauncherTest::SetUp();
+    }
 };
 
 // Maximized, the window is the screen; the whole picture, the parts a normal

@@ -8,19 +8,13 @@ const char* const kMediumName = u8"Velmora 5 — kit 'é' $HOME; `x` & 100% !";
 
 void WineLauncherTest::SetUp() {
     ASSERT_TRUE(screen_.connected()) << "no X display";
-    for (const char* setting :
-         {"AUTORUN_WINE_RUN", "AUTORUN_WINE_PREFIX", "AUTORUN_EXE", "AUTORUN_STANDIN_EXE", "AUTORUN_DESKTOP_TOOL_EXE",
-          "AUTORUN_SHOW_PARENT_EXE"})
+    for (const char* setting : {"AUTORUN_WINE_RUN", "AUTORUN_WINE_PREFIX", "AUTORUN_EXE", "AUTORUN_STANDIN_EXE"})
         ASSERT_FALSE(Setting(setting).empty()) << setting << " is not set: run through run-wine-e2e.sh";
     ASSERT_FALSE(root_.path().empty());
     ASSERT_GT(Splash().width, 0) << "cannot decode " << SPLASH_PICTURE;
 
-    medium_ = root_.path() / fs::u8path(mediumName_);
-    fs::create_directories(medium_ / "Velmora");
-    CopyProgram(Setting("AUTORUN_EXE"), medium_ / "Autorun.exe");
-    CopyProgram(Setting("AUTORUN_STANDIN_EXE"), Installer());
-    WriteFile(ReadMe(), "Velmora 5\r\n");
     record_ = root_.path() / "setup.record";
+    medium_ = PrepareMedium();
     if (driveRoot_) {
         // The first free letter from M on: a drive letter is a link in the
         // prefix's dosdevices folder.
@@ -37,10 +31,25 @@ void WineLauncherTest::SetUp() {
     }
 }
 
+fs::path WineLauncherTest::PrepareMedium() {
+    const fs::path medium = root_.path() / fs::u8path(mediumName_);
+    fs::create_directories(medium / "Velmora");
+    CopyProgram(Setting("AUTORUN_EXE"), medium / "Autorun.exe");
+    CopyProgram(Setting("AUTORUN_STANDIN_EXE"), medium / "Velmora" / "Setup.exe");
+    WriteFile(medium / "ReadMe.txt", "Velmora 5\r\n");
+    return medium;
+}
+
+testing::AssertionResult WineLauncherTest::NeedsDesktopTool() {
+    for (const char* setting : {"AUTORUN_DESKTOP_TOOL_EXE", "AUTORUN_SHOW_PARENT_EXE"})
+        if (Setting(setting).empty()) return testing::AssertionFailure() << setting << " is not set: run through ctest";
+    return testing::AssertionSuccess();
+}
+
 void WineLauncherTest::TearDown() {
-    launcher_ = WineProgram();
+    StopLauncher();
     // A launcher another program started outlives the end of that program.
-    if (!LauncherWindows().empty()) OnLauncherWindows("close");
+    if (!Setting("AUTORUN_DESKTOP_TOOL_EXE").empty() && !LauncherWindows().empty()) OnLauncherWindows("close");
     if (!driveLink_.empty()) fs::remove(driveLink_);
 }
 
@@ -52,19 +61,21 @@ std::string WineLauncherTest::LauncherPath(const fs::path& path) const {
     return drive_ + "\\" + (inside == "." ? "" : inside);
 }
 
-testing::AssertionResult WineLauncherTest::Start() {
-    const fs::path program = drive_.empty() ? LauncherProgram() : fs::path(drive_ + "\\Autorun.exe");
-    if (auto started = Launch(program); !started) return started;
+testing::AssertionResult WineLauncherTest::Start(const std::string& program, const fs::path& folder) {
+    const std::string launcher = !program.empty() ? program
+                                 : drive_.empty() ? LauncherProgram().string()
+                                                  : drive_ + "\\Autorun.exe";
+    if (auto started = Launch(launcher, {}, {}, folder); !started) return started;
     return WaitUntilShown(Centred());
 }
 
-testing::AssertionResult WineLauncherTest::Launch(const fs::path& exe, const std::vector<std::string>& arguments,
-                                                  const EnvironmentChanges& changes) {
+testing::AssertionResult WineLauncherTest::Launch(const std::string& exe, const std::vector<std::string>& arguments,
+                                                  const EnvironmentChanges& changes, const fs::path& folder) {
     // Nowhere near a button: hovering one would grow it.
     if (RunToEnd({"xdotool", "mousemove", "2", "2"}) != 0) return testing::AssertionFailure() << "xdotool failed";
     EnvironmentChanges environment = changes;
     environment["AUTORUN_STANDIN_RECORD"] = WindowsPath(record_);
-    launcher_ = WineProgram::Start(exe, environment, root_.path() / "wine.stderr", arguments);
+    launcher_ = WineProgram::Start(exe, environment, root_.path() / "wine.stderr", folder, arguments);
     if (!launcher_.started()) return testing::AssertionFailure() << "cannot start wine-run";
     return testing::AssertionSuccess();
 }
@@ -123,6 +134,8 @@ std::optional<WindowId> WineLauncherTest::WaitForMessageBox() const {
 }
 
 std::vector<DesktopWindow> WineLauncherTest::Desktop() const {
+    // Suites that need the tool check it is there (NeedsDesktopTool).
+    if (Setting("AUTORUN_DESKTOP_TOOL_EXE").empty()) return {};
     const fs::path out = root_.path() / "desktop.list";
     fs::remove(out);
     if (RunWine({Setting("AUTORUN_DESKTOP_TOOL_EXE"), "list", WindowsPath(out)}) != 0) return {};
@@ -184,10 +197,13 @@ TextViewer::TextViewer(const fs::path& program) : program_(program) {
 }
 
 TextViewer::~TextViewer() {
-    RunWine({"reg", "delete", kTextType, "/f"});
+    Unregister();
     RunWine({"reg", "delete", kViewerClass, "/f"});
 }
 
-bool TextViewer::NoneRegistered() { return RunWine({"reg", "query", kTextType}) != 0; }
+bool TextViewer::Unregister() {
+    RunWine({"reg", "delete", kTextType, "/f"});
+    return RunWine({"reg", "query", kTextType}) != 0;
+}
 
 }  // namespace wine

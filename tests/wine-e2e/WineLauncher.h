@@ -41,27 +41,30 @@ protected:
         : mediumName_(std::move(mediumName)), driveRoot_(driveRoot) {}
     void SetUp() override;
     void TearDown() override;
+    // Makes the medium and gives its root: by default the launcher, the
+    // stand-in installer and ReadMe.txt in the folder `mediumName` of a
+    // temporary folder.
+    virtual fs::path PrepareMedium();
 
     fs::path Installer() const { return medium_ / "Velmora" / "Setup.exe"; }
     fs::path ReadMe() const { return medium_ / "ReadMe.txt"; }
     // The path the launcher sees for `path` on the medium.
     std::string LauncherPath(const fs::path& path) const;
 
-    // Starts the launcher and waits until its window is up, painted and has
-    // the keyboard focus.
-    testing::AssertionResult Start();
+    // Starts the launcher (or `program`, as Wine names it, in `folder`) and
+    // waits until its window is up, centred, painted and has the keyboard
+    // focus.
+    testing::AssertionResult Start(const std::string& program = {}, const fs::path& folder = {});
     // Starts `exe` (the launcher, or a program that starts it) with
-    // `arguments` and the stand-ins' settings and `changes` in its
-    // environment.
-    testing::AssertionResult Launch(const fs::path& exe, const std::vector<std::string>& arguments = {},
-                                    const EnvironmentChanges& changes = {});
+    // `arguments`, in `folder` when one is named, and with the stand-ins'
+    // settings and `changes` in its environment.
+    testing::AssertionResult Launch(const std::string& exe, const std::vector<std::string>& arguments = {},
+                                    const EnvironmentChanges& changes = {}, const fs::path& folder = {});
     // Waits until the launcher shows a window at `where`, painted, B1 in the
     // focus colours, and with the keyboard focus.
     testing::AssertionResult WaitUntilShown(const Box& where);
     Box Centred() const;
     fs::path LauncherProgram() const { return medium_ / "Autorun.exe"; }
-    // The launcher's windows now.
-    std::vector<WindowId> Windows() const { return launcher_.Windows(screen_); }
     WindowId window() const { return window_; }
     const Box& client() const { return client_; }
 
@@ -71,6 +74,8 @@ protected:
     }
 
     std::optional<int> WaitForExit(Clock::duration timeout = 20s) { return launcher_.Wait(timeout); }
+    // Ends the launcher if it still runs.
+    void StopLauncher() { launcher_ = WineProgram(); }
     bool StillRunning() { return !launcher_.Wait(Clock::duration::zero()); }
     std::optional<SetupRecord> WaitForSetup(Clock::duration timeout = 20s) const;
     bool SetupStarted() const { return fs::exists(record_); }
@@ -81,7 +86,10 @@ protected:
     // The caption and the texts of the message box on the desktop, read
     // through Windows; empty if none is up.
     std::vector<std::string> MessageBoxTexts() const;
-    // The visible top-level windows of the Wine desktop.
+    // The desktop tool and the stand-in parent are there.
+    static testing::AssertionResult NeedsDesktopTool();
+    // The visible top-level windows of the Wine desktop; empty without the
+    // desktop tool.
     std::vector<DesktopWindow> Desktop() const;
     std::vector<DesktopWindow> LauncherWindows() const;
     // Runs the desktop tool's "restore" or "close" on the launcher's windows.
@@ -94,20 +102,21 @@ protected:
     Screen screen_;
     TempFolder root_;
     fs::path medium_;
+    fs::path record_;
 
 private:
     std::string mediumName_;
     bool driveRoot_;
     fs::path driveLink_;  // the prefix's link that makes the medium a drive
     std::string drive_;   // "M:", or empty
-    fs::path record_;
     WineProgram launcher_;
     WindowId window_ = 0;
     Box client_;
 };
 
 // Makes a copy of the stand-in the program registered for text files in
-// the test prefix, for as long as it lives; the prefix has none otherwise.
+// the test prefix, for as long as it lives, and leaves none registered
+// after it.
 class TextViewer {
 public:
     explicit TextViewer(const fs::path& program);
@@ -118,8 +127,9 @@ public:
     bool registered() const { return registered_; }
     const fs::path& program() const { return program_; }
 
-    // True when no program is registered for text files.
-    static bool NoneRegistered();
+    // Takes away whatever the prefix opens text files with; true once none
+    // is registered.
+    static bool Unregister();
 
 private:
     fs::path program_;

@@ -39,13 +39,12 @@ std::optional<int> RunWine(const std::vector<std::string>& argv) {
     return tool.Wait(60s);
 }
 
-WineProgram WineProgram::Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
-                               const std::vector<std::string>& arguments) {
+WineProgram WineProgram::Start(const std::string& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
+                               const fs::path& folder, const std::vector<std::string>& arguments) {
     WineProgram program;
-    std::vector<std::string> command{Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"),
-                                     exe.string()};
+    std::vector<std::string> command{Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"), exe};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    program.runner_ = Process::Start(command, Environment(changes), stderrFile);
+    program.runner_ = Process::Start(command, Environment(changes), stderrFile, folder);
     return program;
 }
 

@@ -31,8 +31,11 @@ std::optional<int> RunWine(const std::vector<std::string>& argv);
 class WineProgram {
 public:
     WineProgram() = default;
-    static WineProgram Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
-                             const std::vector<std::string>& arguments = {});
+    // `exe` is a path Wine understands, Unix or Windows, started with
+    // `arguments`; the program starts in `folder` (as Wine maps it) when one
+    // is named.
+    static WineProgram Start(const std::string& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
+                             const fs::path& folder = {}, const std::vector<std::string>& arguments = {});
     ~WineProgram();
     WineProgram(WineProgram&&) = default;
     WineProgram& operator=(WineProgram&& other) noexcept;

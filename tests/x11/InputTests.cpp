@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace x11test {
@@ -100,7 +101,7 @@ TEST_F(InputTest, ClicksApartInPlaceOrTimeAreSingle) {
     EXPECT_EQ(w.events->Lines("down"), (std::vector<std::string>{"down left 50,30", "down left 50,30"}));
 }
 
-TEST_F(InputTest, MiddleAndRightButtonsAndLeavingTheWindow) {
+TEST_F(InputTest, MiddleAndRightButtonsAreNotReportedLeavingTheWindowIs) {
     Xdotool({"mousemove", std::to_string(x + 40), std::to_string(y + 50), "click", "2", "click", "3",
              "mousemove", std::to_string(x + 60), std::to_string(y + 55), "mousemove",
              std::to_string(x + 400), std::to_string(y + 50)});
@@ -108,11 +109,74 @@ TEST_F(InputTest, MiddleAndRightButtonsAndLeavingTheWindow) {
     std::vector<std::string> mouse;
     for (const std::string& line : w.events->log)
         if (line != "close" && line.rfind("move", 0) != 0) mouse.push_back(line);
-    EXPECT_EQ(mouse, (std::vector<std::string>{"down middle 40,50", "up middle 40,50", "down right 40,50", "up right 40,50",
-                                               "leave"}));
+    EXPECT_EQ(mouse, std::vector<std::string>{"leave"});
     EXPECT_EQ(w.events->Lines("move").front(), "move 40,50");
     EXPECT_NE(std::find(w.events->log.begin(), w.events->log.end(), "move 60,55"), w.events->log.end());
 }
+
+// The pointer coming to be over the window, or ceasing to be, while it
+// stands still: only the server's crossing reports tell.
+struct Crossing {
+    const char* name;
+    // Done by the rest of the desktop once the window is shown under the
+    // pointer, at the screen's centre.
+    std::function<void(Desktop&, int centreX, int centreY)> action;
+    std::vector<std::string> pointer;  // what the window hears of the pointer
+};
+void PrintTo(const Crossing& c, std::ostream* out) { *out << c.name; }
+
+class CrossingTest : public X11Test, public testing::WithParamInterface<Crossing> {};
+
+TEST_P(CrossingTest, ReportsThePointerAsTheServerSeesIt) {
+    Display* d = desktop_.display();
+    const int centreX = DisplayWidth(d, DefaultScreen(d)) / 2, centreY = DisplayHeight(d, DefaultScreen(d)) / 2;
+    Xdotool({"mousemove", std::to_string(centreX), std::to_string(centreY)});
+    // Centred, so the still pointer is 100, 60 inside it.
+    TestWindow w = MakeWindow("crossing", 200, 120);
+    w.window->Show();
+    GetParam().action(desktop_, centreX, centreY);
+    XSync(d, False);
+    RunUntilClosed(w);
+    std::vector<std::string> pointer;
+    for (const std::string& line : w.events->log)
+        if (line.rfind("move", 0) == 0 || line == "leave") pointer.push_back(line);
+    EXPECT_EQ(pointer, GetParam().pointer);
+}
+
+const std::string kEntered = "move 100,60";
+
+INSTANTIATE_TEST_SUITE_P(
+    Crossings, CrossingTest,
+    testing::Values(
+        Crossing{"ShownUnderIt", [](Desktop&, int, int) {}, {kEntered}},
+        Crossing{"CoveredAndUncovered",
+                 [](Desktop& desktop, int x, int y) {
+                     ::Window cover = desktop.MakeWindow(x - 20, y - 20, 40, 40);
+                     XDestroyWindow(desktop.display(), cover);
+                 },
+                 {kEntered, "leave", kEntered}},
+        Crossing{"GrabbedElsewhereAndReleased",
+                 [](Desktop& desktop, int, int) {
+                     Display* d = desktop.display();
+                     ::Window grabber = desktop.MakeWindow(0, 0, 10, 10);
+                     ASSERT_EQ(XGrabPointer(d, grabber, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                            None, None, CurrentTime),
+                               GrabSuccess);
+                     XUngrabPointer(d, CurrentTime);
+                 },
+                 {kEntered, "leave", kEntered}},
+        Crossing{"JumpedAway",
+                 [](Desktop& desktop, int, int) {
+                     Display* d = desktop.display();
+                     XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 3, 3);
+                 },
+                 {kEntered, "leave"}},
+        Crossing{"MovedAwayThroughXTest",
+                 [](Desktop&, int x, int y) {
+                     Xdotool({"mousemove", std::to_string(x + 300), std::to_string(y)});
+                 },
+                 {kEntered, "leave"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class ActivationTest : public InputTest {
 protected:
@@ -130,18 +194,18 @@ protected:
     }
 };
 
-TEST_F(ActivationTest, ShownWindowIsActive) { EXPECT_TRUE(w.window->IsActive()); }
+TEST_F(ActivationTest, ShownWindowIsActive) { EXPECT_TRUE(w.x11().IsActive()); }
 
 TEST_F(ActivationTest, FocusElsewhereAndBackReportsOnceEach) {
     Focus(Elsewhere());
     RunUntilClosed(w);
     EXPECT_EQ(Activations(), std::vector<std::string>{"inactive"});
-    EXPECT_FALSE(w.window->IsActive());
+    EXPECT_FALSE(w.x11().IsActive());
 
     Focus(w.xid());
     RunUntilClosed(w);
     EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive", "active"}));
-    EXPECT_TRUE(w.window->IsActive());
+    EXPECT_TRUE(w.x11().IsActive());
 }
 
 TEST_F(ActivationTest, FocusThatComesStraightBackIsNoChange) {
@@ -149,7 +213,7 @@ TEST_F(ActivationTest, FocusThatComesStraightBackIsNoChange) {
     Focus(w.xid());
     RunUntilClosed(w);
     EXPECT_TRUE(Activations().empty());
-    EXPECT_TRUE(w.window->IsActive());
+    EXPECT_TRUE(w.x11().IsActive());
 }
 
 TEST_F(ActivationTest, KeyboardGrabsAreNoChange) {
@@ -161,13 +225,13 @@ TEST_F(ActivationTest, KeyboardGrabsAreNoChange) {
     XSync(d, False);
     RunUntilClosed(w);
     EXPECT_TRUE(Activations().empty());
-    EXPECT_TRUE(w.window->IsActive());
+    EXPECT_TRUE(w.x11().IsActive());
 }
 
 TEST_F(ActivationTest, ActivateTakesTheFocusBack) {
     Focus(Elsewhere());
     RunUntilClosed(w);
-    w.window->Activate();
+    w.x11().Activate();
     desktop_.WaitForFocus(w.xid());
     RunUntilClosed(w);
     EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive", "active"}));
