@@ -69,6 +69,7 @@ void TControl::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
     if (TCustomForm* form = ParentForm(); form && form != this) {
+        if (!visible) form->CancelCapture(this);
         form->InvalidateArea(BoundsRect());
         form->Accessibility().StatesChanged(*this);
     }
@@ -77,6 +78,7 @@ void TControl::SetVisible(bool visible) {
 void TControl::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    if (TCustomForm* form = ParentForm(); form && !enabled) form->CancelCapture(this);
     Perform(CM_ENABLEDCHANGED);
     if (TCustomForm* form = ParentForm(); form && form != this) form->Accessibility().StatesChanged(*this);
 }

@@ -57,7 +57,7 @@ public:
     void Hide() override { hidden = true; }
     void Invalidate(const plat::Rect& r) override;
     void Update(const plat::Rect& r) override;
-    void CaptureMouse(bool) override {}
+    void CaptureMouse(bool capture) override { captured = capture; }
 
     void FocusChanged(int from, int to) override;
     void ActiveChanged(bool active) override;
@@ -71,6 +71,7 @@ public:
     plat::WindowParams params;
     plat::WindowEvents& events;
     bool hidden = false;
+    bool captured = false;
     plat::Rect pending;
     int immediatePaints = 0;
     std::vector<plat::Rect> invalidated;
