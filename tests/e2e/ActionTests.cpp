@@ -156,8 +156,8 @@ protected:
         }
     }
 
-    // The message itself cannot be read back; but a path's worth of dark
-    // text must stretch across the box above its button.
+    // The X11 layer's tests check the box's text pixel for pixel; here a
+    // path's worth of dark text must stretch across the box above its button.
     testing::AssertionResult ShowsALongLineOfText(WindowId box) const {
         const auto g = screen_.Geometry(box);
         if (!g) return testing::AssertionFailure() << "the box has gone";
