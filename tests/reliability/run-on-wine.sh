@@ -2,9 +2,12 @@
 # Runs reliability tests against the Windows build under Wine, on the display
 # we have (run it through tests/support/run-on-xvfb.sh):
 #   run-on-wine.sh windows-program wine-prefix test-program [arguments]
-# Exits 77, a skip, when the Windows build is not there.
+# A missing Windows build is a failure, as any missing prerequisite.
 set -eu
-[ -f "$1" ] || { echo "no Windows build at $1" >&2; exit 77; }
+[ -f "$1" ] || {
+  echo "no Windows build at $1: build the windows preset first, or configure with -DAUTORUN_WINDOWS_PROGRAM=<path>" >&2
+  exit 1
+}
 # Wine wants its prefix as an absolute path.
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 mkdir -p "$(dirname "$2")"
