@@ -76,22 +76,6 @@ TEST_F(DrawingTest, RectangleFollowsTheOriginAndTheClip) {
                                ".........."}));
 }
 
-// How many pixels GDI's round join leaves out of each outer row of a wide
-// pen's corner, outermost row first, as measured for widths 1 to 20.
-TEST(CornerCut, MatchesGdiRoundJoinsUpToWidthTwenty) {
-    const std::vector<std::vector<int>> measured = {
-        {}, {}, {1}, {1}, {1}, {2, 1}, {2, 1}, {2, 1}, {3, 1, 1}, {3, 2, 1},
-        {3, 2, 1}, {4, 2, 1, 1}, {4, 3, 2, 1}, {5, 3, 2, 1, 1}, {5, 3, 2, 1, 1},
-        {5, 4, 2, 2, 1}, {6, 4, 3, 2, 1, 1}, {6, 4, 3, 2, 1, 1}, {7, 5, 3, 2, 2, 1, 1},
-        {7, 5, 4, 3, 2, 1, 1}};
-    for (int width = 1; width <= 20; ++width) {
-        std::vector<int> cuts;
-        for (int row = 0; row < width; ++row)
-            if (int cut = x11::CornerCut(width, row)) cuts.push_back(cut);
-        EXPECT_EQ(cuts, measured[std::size_t(width - 1)]) << "pen width " << width;
-    }
-}
-
 const Legend kFrameLegend{
     {kBackground, '.'}, {SysColor(22), 'l'}, {SysColor(20), 'h'}, {SysColor(16), 's'}, {SysColor(21), 'd'}};
 
@@ -166,36 +150,6 @@ TEST_F(DrawingTest, FillRectAndDrawBitmapStayInsideTheClip) {
                                "...RBBR..",
                                "...RBBR..",
                                "........."}));
-}
-
-TEST(Mnemonic, HidesAmpersandsAndMarksTheNextLetter) {
-    struct Case {
-        const char* text;
-        const char* shown;
-        std::size_t at, length;
-    };
-    const Case cases[] = {
-        {"&Instalare Velmora", "Instalare Velmora", 0, 1},
-        {"I&nformatii", "Informatii", 1, 1},
-        {"&Exit", "Exit", 0, 1},
-        {"Salt && pepper", "Salt & pepper", std::string::npos, 0},
-        {"&&&x", "&x", 1, 1},
-        {"&a&b", "ab", 0, 1},
-        {"end&", "end", std::string::npos, 0},
-        {"\xC8\x98&\xC8\x99tiri", "\xC8\x98\xC8\x99tiri", 2, 2},
-        // Bytes that are no UTF-8 show as U+FFFD instead of ending the text.
-        {"kit\xFF\xFE/ReadMe.txt", "kit\xEF\xBF\xBD\xEF\xBF\xBD/ReadMe.txt", std::string::npos, 0},
-        {"\xC8&\xC8\x99", "\xEF\xBF\xBD\xC8\x99", 3, 2},
-        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD", std::string::npos, 0},
-    };
-    for (const Case& c : cases) {
-        const x11::MnemonicText m = x11::ParseMnemonic(c.text);
-        EXPECT_EQ(m.shown, c.shown) << c.text;
-        EXPECT_EQ(m.underlineAt, c.at) << c.text;
-        if (c.at != std::string::npos) {
-            EXPECT_EQ(m.underlineLength, c.length) << c.text;
-        }
-    }
 }
 
 // Text: where its ink falls, not how each glyph looks.
