@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "GdiPictures.h"
 #include "Raster.h"
 
 // Glyphs of a fixed advance, each a box on the base line.
@@ -145,6 +146,60 @@ TEST(Raster, FocusFrameInvertsEveryOtherStepOfItsWalkAndUndoesItself) {
     s.DrawFocusRect({-1, 0, 3, 4});
     EXPECT_EQ(s.inversions, 2);
     EXPECT_EQ(s.Show(legend), Show({"....", "....", "....", "...."}));
+}
+
+// The pictures GDI draws (tests/support/GdiPictures.h), each from a fresh
+// surface of the picture's size.
+class GdiPictures : public ::testing::Test {
+protected:
+    // The face shows as 3D light, as the two are one colour in "Windows Standard".
+    const Legend frames_{{kBackground, '.'},
+                         {SysColor(SysColorIndex::Light3D), 'l'},
+                         {SysColor(SysColorIndex::ButtonFace), 'l'},
+                         {SysColor(SysColorIndex::DarkShadow3D), 'd'},
+                         {SysColor(SysColorIndex::ButtonHighlight), 'h'},
+                         {SysColor(SysColorIndex::ButtonShadow), 's'}};
+
+    static Surface SizedFor(const testsupport::Picture& p) { return Surface(int(p.front().size()), int(p.size())); }
+};
+
+TEST_F(GdiPictures, Edges) {
+    for (const testsupport::EdgePicture& c : testsupport::Edges()) {
+        Surface s = SizedFor(c.expected);
+        s.DrawEdge({1, 1, 10, 8}, c.edge, c.sides);
+        EXPECT_EQ(s.Show(frames_), Show(c.expected)) << c.name;
+    }
+}
+
+TEST_F(GdiPictures, Rectangles) {
+    const Legend legend{{kBackground, '.'}, {kRed, 'R'}, {Rgb(0, 0, 255), 'B'}};
+    for (const testsupport::RectanglePicture& c : testsupport::Rectangles()) {
+        Surface s = SizedFor(c.expected);
+        s.SetPen(kRed, c.penWidth);
+        s.SetBrush(Rgb(0, 0, 255), c.solidBrush ? BrushStyle::Solid : BrushStyle::Clear);
+        s.Rectangle(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
+        EXPECT_EQ(s.Show(legend), Show(c.expected)) << c.name;
+    }
+}
+
+TEST_F(GdiPictures, PushButtonFrames) {
+    for (const testsupport::PushButtonPicture& c : testsupport::PushButtonFrames()) {
+        Surface s = SizedFor(c.expected);
+        s.DrawPushButtonFrame(c.rect, c.pushed);
+        EXPECT_EQ(s.Show(frames_), Show(c.expected)) << c.name;
+    }
+}
+
+TEST_F(GdiPictures, FocusRectangles) {
+    const Legend legend{{kBackground, '.'}, {kBackground ^ 0xFFFFFF, '~'}};
+    for (const testsupport::FocusPicture& c : testsupport::FocusRectangles()) {
+        Surface s = SizedFor(c.expected);
+        s.SetOrigin(c.originX, 0);
+        s.DrawFocusRect(c.rect);
+        EXPECT_EQ(s.Show(legend), Show(c.expected))
+            << "rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom
+            << " origin " << c.originX;
+    }
 }
 
 class RasterText : public ::testing::Test {
