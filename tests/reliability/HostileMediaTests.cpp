@@ -5,6 +5,7 @@
 #include "Fixture.h"
 #include "Mounts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -239,12 +240,17 @@ protected:
     // installer itself, or to the viewer. The viewer may get the installer
     // too: caught while it is copied back, it is not executable yet, so it
     // is opened as a document. Removed while it runs, the installer's name
-    // reads "Setup.exe (deleted)".
+    // reads "Setup.exe (deleted)". Under Wine the path is the Windows one.
     void Started(const Record& r) const {
         const bool installer = r.program.rfind("Setup.exe", 0) == 0;
         EXPECT_TRUE(r.program == "viewer" || (installer && GetParam().installer)) << r.program;
         ASSERT_FALSE(r.argv.empty());
-        EXPECT_EQ(r.argv.back(), (GetParam().installer ? Installer() : ReadMe()).string());
+        std::string path = (GetParam().installer ? Installer() : ReadMe()).string();
+        if (OnWine()) {
+            std::replace(path.begin(), path.end(), '/', '\\');
+            path = "Z:" + path;
+        }
+        EXPECT_EQ(r.argv.back(), path);
     }
 };
 
