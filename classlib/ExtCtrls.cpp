@@ -19,8 +19,7 @@ void TImage::Paint() {
     if (const TGraphic* graphic = picture_.Graphic()) Canvas().Draw(0, 0, *graphic);
 }
 
-bool TImage::SetProperty(const std::string& name, const TValue& value, std::string& error) {
-    if (name != "Picture.Embedded") return TGraphicControl::SetProperty(name, value, error);
+bool TImage::LoadEmbedded(const TValue& value, std::string& error) {
     std::string pictureName;
     if (!ExpectString(value, pictureName, error)) return false;
     for (const TEmbeddedPicture& embedded : EmbeddedPictures()) {
@@ -36,6 +35,14 @@ bool TImage::SetProperty(const std::string& name, const TValue& value, std::stri
     }
     error = "no embedded picture " + pictureName;
     return false;
+}
+
+bool TImage::SetProperty(const std::string& name, const TValue& value, std::string& error) {
+    static const TPublished<TImage> published[] = {
+        {"Picture.Embedded", [](TImage& i, const TValue& v, std::string& e) { return i.LoadEmbedded(v, e); }},
+    };
+    if (const auto* property = FindPublished(published, name)) return property->set(*this, value, error);
+    return TGraphicControl::SetProperty(name, value, error);
 }
 
 }  // namespace vcl
