@@ -11,8 +11,15 @@ set -eu
 # Wine wants its prefix as an absolute path.
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 mkdir -p "$(dirname "$2")"
-prefix=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+real_prefix=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 shift 2
+# Wine reaches every file through "$WINEPREFIX/dosdevices/z:", so the
+# prefix's own path counts against PATH_MAX: for the media near that limit
+# the tests see the prefix through a short link, wherever the build lies.
+short=$(mktemp -d /tmp/wine.XXXXXX)
+trap 'rm -rf "$short"' EXIT
+ln -s "$real_prefix" "$short/p"
+prefix=$short/p
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 # wine-run makes the prefix with the classic colours the pixel checks expect.
