@@ -121,7 +121,7 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
                    const X11Window* owner, const std::string& caption, const std::string& text) {
     const Font* font = fonts.Get({"MS Sans Serif", -11, false});
     auto widthOf = [font](const std::string& s) { return font ? font->TextWidth(s) : 0; };
-    const Rect monitor = connection.PrimaryMonitor();
+    const Rect monitor = connection.PlacementMonitor();
     const int maxTextWidth = std::max(kButtonWidth, monitor.Width() * 2 / 3 - 2 * kMargin);
     const std::vector<std::string> lines = WrapText(ValidUtf8(text), maxTextWidth, widthOf);
 

@@ -76,7 +76,7 @@ TEST_F(MessageBoxTest, AppearsCentredAsAnOwnedDialog) {
                                   [](Desktop&, Sighting&) { Xdotool({"key", "Return"}); });
     ASSERT_NE(seen.box, None);
     EXPECT_TRUE(seen.dismissedInTime);
-    const Rect monitor = connection().PrimaryMonitor();
+    const Rect monitor = connection().PlacementMonitor();
     EXPECT_NEAR(seen.x + seen.width / 2, monitor.left + monitor.Width() / 2, 1);
     EXPECT_NEAR(seen.y + seen.height / 2, monitor.top + monitor.Height() / 2, 1);
     EXPECT_EQ(seen.transientFor, owner.xid());
@@ -92,7 +92,7 @@ TEST_F(MessageBoxTest, LongTextWrapsWithinTwoThirdsOfTheScreen) {
     text += " /" + std::string(400, 'x');
     const Sighting seen = ShowBox(text, [](Desktop&, Sighting&) { Xdotool({"key", "Escape"}); });
     ASSERT_NE(seen.box, None);
-    const Rect monitor = connection().PrimaryMonitor();
+    const Rect monitor = connection().PlacementMonitor();
     EXPECT_LE(seen.width, monitor.Width() * 2 / 3);
     EXPECT_GT(seen.height, 100) << "several lines";
 }
@@ -124,7 +124,7 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
     // Lines as wide as two thirds of the screen allow, less the margins. The
     // last word is wider than that: it starts a line of its own and breaks
     // between two characters wherever the next one would not fit.
-    const int maxWidth = std::max(75, connection().PrimaryMonitor().Width() * 2 / 3 - 2 * 12);
+    const int maxWidth = std::max(75, connection().PlacementMonitor().Width() * 2 / 3 - 2 * 12);
     std::vector<std::string> lines{opening, ""};
     for (char c : word) {
         if (!lines.back().empty() && font->TextWidth(lines.back() + c) > maxWidth) lines.emplace_back();

@@ -89,7 +89,7 @@ TEST_F(WindowManagerTest, UndecoratedWindowIsCentredAndGivenTheFocus) {
     EXPECT_TRUE(w.x11().IsActive());
 
     EXPECT_EQ(FrameExtents(w.xid()), (std::vector<unsigned long>{0, 0, 0, 0}));
-    const Rect monitor = connection().PrimaryMonitor();
+    const Rect monitor = connection().PlacementMonitor();
     int x, y;
     desktop_.RootPosition(w.xid(), x, y);
     EXPECT_EQ(x, monitor.left + (monitor.Width() - 492) / 2);
@@ -107,7 +107,7 @@ TEST_F(WindowManagerTest, MessageBoxIsFramedCentredAndHandsTheFocusBack) {
         std::vector<unsigned long> extents;  // left, right, top, bottom
         int left = 0, top = 0, width = 0, height = 0;
     } frame;
-    const Rect monitor = connection().PrimaryMonitor();
+    const Rect monitor = connection().PlacementMonitor();
     const auto centred = [&](const Frame& f) {
         return std::abs(f.left + f.width / 2 - (monitor.left + monitor.Width() / 2)) <= 2 &&
                std::abs(f.top + f.height / 2 - (monitor.top + monitor.Height() / 2)) <= 2;
