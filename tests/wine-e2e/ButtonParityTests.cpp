@@ -34,15 +34,17 @@ struct ButtonArea {
 };
 
 // Compares `area` in the two shots, whose windows start at `windowsAt` and
-// `oursAt`, leaving out the caption: the box of the pixels at least
+// `linuxAt`, leaving out the caption: the box of the pixels at least
 // kCaptionInset in from the button's sides that are not its face colour in
 // either shot, and a pixel round that box for the glyphs' edges.
-testing::AssertionResult SameButton(const Grab& windows, const Box& windowsAt, const Grab& ours, const Box& oursAt,
-                                    const ButtonArea& area) {
+testing::AssertionResult SameButton(const Grab& windowsShot, const Box& windowsAt, const Grab& linuxShot,
+                                    const Box& linuxAt, const ButtonArea& area) {
     const Box& b = area.button;
-    const auto inset = [&](int x, int y) { return std::min({x - b.x, b.x + b.width - 1 - x, y - b.y, b.y + b.height - 1 - y}); };
-    const auto windowsPixel = [&](int x, int y) { return windows.At(windowsAt.x + x, windowsAt.y + y); };
-    const auto linuxPixel = [&](int x, int y) { return ours.At(oursAt.x + x, oursAt.y + y); };
+    const auto inset = [&](int x, int y) {
+        return std::min({x - b.x, b.x + b.width - 1 - x, y - b.y, b.y + b.height - 1 - y});
+    };
+    const auto windowsPixel = [&](int x, int y) { return windowsShot.At(windowsAt.x + x, windowsAt.y + y); };
+    const auto linuxPixel = [&](int x, int y) { return linuxShot.At(linuxAt.x + x, linuxAt.y + y); };
     int left = b.x + b.width, right = b.x - 1, top = b.y + b.height, bottom = b.y - 1;
     for (int y = b.y; y < b.y + b.height; ++y)
         for (int x = b.x; x < b.x + b.width; ++x)
