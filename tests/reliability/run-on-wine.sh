@@ -10,8 +10,8 @@ set -eu
 }
 # Wine wants its prefix as an absolute path.
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-mkdir -p "$(dirname "$2")"
-real_prefix=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+mkdir -p "$2"
+real_prefix=$(cd "$2" && pwd)
 shift 2
 # Wine reaches every file through "$WINEPREFIX/dosdevices/z:", so the
 # prefix's own path counts against PATH_MAX: for the media near that limit
