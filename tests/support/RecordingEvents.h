@@ -41,6 +41,7 @@ public:
     void Char(char32_t ch, unsigned modifiers) override;
     void Activated(bool active) override;
     void CloseRequested() override;
+    void MouseCaptureLost() override;
 };
 
 }  // namespace testsupport
