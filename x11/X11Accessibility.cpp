@@ -3,6 +3,7 @@
 #include "Text.h"
 #include "X11Connection.h"
 
+#include <X11/Xatom.h>
 #include <atk-bridge.h>
 #include <atk/atk.h>
 #include <dlfcn.h>
@@ -437,25 +438,50 @@ bool IsSocket(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
+// Whether a D-Bus address may lead to a running bus: a socket path must be
+// there (an address left behind by a bus that has gone leads nowhere);
+// any other kind of address can only be tried.
+bool MayLead(const std::string& addresses) {
+    std::size_t start = 0;
+    while (start < addresses.size()) {
+        std::size_t end = addresses.find(';', start);
+        if (end == std::string::npos) end = addresses.size();
+        const std::string address = addresses.substr(start, end - start);
+        start = end + 1;
+        const std::string prefix = "unix:path=";
+        if (address.rfind(prefix, 0) != 0) return !address.empty();
+        const std::string path = address.substr(prefix.size(), address.find(',') - prefix.size());
+        // An escaped character ("%2c") is not worth unescaping: just try it.
+        if (path.find('%') != std::string::npos || IsSocket(path)) return true;
+    }
+    return false;
+}
+
+// The root window's AT_SPI_BUS, which the bus launcher sets on X11, or "".
+std::string RootWindowBus(Display* display) {
+    const Atom property = XInternAtom(display, "AT_SPI_BUS", True);
+    if (property == None) return {};
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string address;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1024, False, XA_STRING, &type,
+                           &format, &items, &after, &data) == Success &&
+        data && format == 8)
+        address.assign(reinterpret_cast<const char*>(data), items);
+    if (data) XFree(data);
+    return address;
+}
+
 // Cheap signs of a running accessibility bus, in the order the bridge
 // itself looks for one: the variable, the root window's property, and the
 // bus launcher's socket for this display.
 bool BusRuns(Display* display) {
     const char* disabled = std::getenv("NO_AT_BRIDGE");
     if (disabled && std::strcmp(disabled, "1") == 0) return false;
-    const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
-    if (address && *address) return true;
-    if (Atom property = XInternAtom(display, "AT_SPI_BUS", True); property != None) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 0, False,
-                                              AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
-                           type != None;
-        if (data) XFree(data);
-        if (found) return true;
-    }
+    if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address && *address) return MayLead(address);
+    if (const std::string address = RootWindowBus(display); !address.empty()) return MayLead(address);
     std::string folder;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
         folder = runtime;

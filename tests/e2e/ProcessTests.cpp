@@ -88,11 +88,10 @@ INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Screen readers' libraries are loaded only when a screen reader's bus can be
-// found, and a bus that is named but not there costs nothing but the try.
+// found: not for none, nor for an address that a bus gone since left behind.
 struct Bus {
     const char* name;
     std::optional<std::string> address;  // AT_SPI_BUS_ADDRESS
-    bool loaded;
 };
 void PrintTo(const Bus& b, std::ostream* out) { *out << b.name; }
 
@@ -107,7 +106,7 @@ bool Maps(pid_t pid, const std::string& library) {
     return false;
 }
 
-TEST_P(AccessibilityLoadTest, TheBridgeIsLoadedOnlyForABus) {
+TEST_P(AccessibilityLoadTest, NothingIsLoadedWithoutABus) {
     // A runtime folder of our own holds no bus launcher's socket.
     const fs::path runtime = root_.path() / "runtime";
     fs::create_directory(runtime);
@@ -118,8 +117,8 @@ TEST_P(AccessibilityLoadTest, TheBridgeIsLoadedOnlyForABus) {
     // Past the first frame and back in the event loop, which looked then.
     Keys({"Tab"});
     ASSERT_TRUE(ShowsFocusOn(Focus::B2));
-    EXPECT_EQ(Maps(pid(), "libatk-bridge-2.0"), GetParam().loaded);
-    EXPECT_EQ(Maps(pid(), "libdbus-1"), GetParam().loaded);
+    EXPECT_FALSE(Maps(pid(), "libatk-bridge-2.0"));
+    EXPECT_FALSE(Maps(pid(), "libdbus-1"));
     Keys({"Tab"});
     EXPECT_TRUE(ShowsFocusOn(Focus::B3)) << "the launcher stopped answering";
     Keys({"Escape"});
@@ -128,8 +127,7 @@ TEST_P(AccessibilityLoadTest, TheBridgeIsLoadedOnlyForABus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buses, AccessibilityLoadTest,
-    testing::Values(Bus{"None", std::nullopt, false},
-                    Bus{"NamedButGone", "unix:path=/nonexistent/at-spi/bus", true}),
+    testing::Values(Bus{"None", std::nullopt}, Bus{"NamedButGone", "unix:path=/nonexistent/at-spi/bus"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
