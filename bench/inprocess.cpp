@@ -58,6 +58,7 @@ public:
 class NullPlatform final : public plat::Platform {
 public:
     bool Open(std::string&) override { return true; }
+    int PixelsPerInch() override { return 96; }
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams&, plat::WindowEvents&) override {
         return std::make_unique<NullWindow>();
     }

@@ -120,6 +120,23 @@ void TControl::FontChanged() {
     }
 }
 
+void TControl::Loaded() {
+    designBounds_ = BoundsRect();
+    designFontHeight_ = font_.Height();
+}
+
+void TControl::ScaleForPPI(int ppi) {
+    const plat::Rect r = ScaledBounds(designBounds_, ppi);
+    SetBounds(r.left, r.top, r.Width(), r.Height());
+    ScaleFontForPPI(ppi);
+}
+
+void TControl::ScaleFontForPPI(int ppi) {
+    font_.SetPixelsPerInch(ppi);
+    if (parentFont_ && parent_) return;
+    font_.SetHeight(ScaledLength(designFontHeight_, ppi));
+}
+
 void TControl::ParentFontChanged(const TFont& parentFont) {
     adoptingParentFont_ = true;
     font_.Assign(parentFont);
@@ -253,6 +270,11 @@ bool TWinControl::Focused() const {
 
 void TWinControl::SetFocus() {
     if (TCustomForm* form = ParentForm()) form->FocusControl(this);
+}
+
+void TWinControl::ScaleForPPI(int ppi) {
+    TControl::ScaleForPPI(ppi);
+    for (TControl* child : controls_) child->ScaleForPPI(ppi);
 }
 
 void TWinControl::CreateWnd() {

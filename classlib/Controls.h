@@ -110,9 +110,16 @@ public:
     virtual void Click();
 
     bool SetProperty(const std::string& name, const TValue& value, std::string& error) override;
+    // Keeps the bounds and font height just read as the 96-dpi design.
+    void Loaded() override;
+    // Takes the design's bounds and font height scaled to a screen of `ppi`
+    // pixels per inch (a font taken from the parent follows the parent's).
+    virtual void ScaleForPPI(int ppi);
 
 protected:
     void ParentFontChanged(const TFont& parentFont);
+    const plat::Rect& DesignBounds() const { return designBounds_; }
+    void ScaleFontForPPI(int ppi);
 
 private:
     void FontChanged();
@@ -130,6 +137,8 @@ private:
     std::string caption_;
     std::string hint_;
     TFont font_;
+    plat::Rect designBounds_;
+    int designFontHeight_ = 0;
 
     friend class TWinControl;
 };
@@ -166,6 +175,8 @@ public:
 
     void Dispatch(TMessage& message) override;
     bool SetProperty(const std::string& name, const TValue& value, std::string& error) override;
+    // The control, then the controls it holds.
+    void ScaleForPPI(int ppi) override;
 
 protected:
     virtual void CreateParams(TCreateParams& params);

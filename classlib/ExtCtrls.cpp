@@ -19,6 +19,12 @@ void TImage::Paint() {
     if (const TGraphic* graphic = picture_.Graphic()) Canvas().Draw(0, 0, *graphic);
 }
 
+void TImage::ScaleForPPI(int ppi) {
+    TGraphicControl::ScaleForPPI(ppi);
+    if (TGraphic* graphic = picture_.Graphic()) graphic->ScaleForPPI(ppi, Width(), Height());
+    Invalidate();
+}
+
 bool TImage::SetProperty(const std::string& name, const TValue& value, std::string& error) {
     if (name != "Picture.Embedded") return TGraphicControl::SetProperty(name, value, error);
     std::string pictureName;

@@ -46,6 +46,11 @@ public:
     void ReleaseCapture(TControl* control);
 
     TColor Color() const { return color_; }
+    // The density the layout is scaled for: the screen's, from the start.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    // The client size, every control's bounds and font and the picture
+    // from the 96-dpi design, for a screen of `ppi` pixels per inch.
+    void ScaleForPPI(int ppi) override;
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
 
@@ -80,12 +85,14 @@ private:
     void Char(char32_t ch, unsigned modifiers) override;
     void Activated(bool active) override;
     void CloseRequested() override;
+    void DensityChanged(int pixelsPerInch, int& clientWidth, int& clientHeight) override;
 
     std::unique_ptr<plat::Window> window_;
     bool closed_ = false;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSingle;
     TPosition position_ = TPosition::poDesigned;
     TColor color_ = clBtnFace;
+    int pixelsPerInch_ = DesignPixelsPerInch;
     bool active_ = false;
     TWinControl* activeControl_ = nullptr;
     TWinControl* enteredControl_ = nullptr;

@@ -1,8 +1,10 @@
 #include "Graphics.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "JpegDecoder.h"
+#include "Resample.h"
 #include "System.h"
 
 namespace vcl {
@@ -57,6 +59,13 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(negative ? -quotient : quotient);
 }
 
+int ScaledLength(int designLength, int ppi) { return MulDiv(designLength, ppi, DesignPixelsPerInch); }
+
+plat::Rect ScaledBounds(const plat::Rect& design, int ppi) {
+    return {ScaledLength(design.left, ppi), ScaledLength(design.top, ppi), ScaledLength(design.right, ppi),
+            ScaledLength(design.bottom, ppi)};
+}
+
 void TFont::Changed() {
     if (OnChange) OnChange();
 }
@@ -73,9 +82,14 @@ void TFont::SetHeight(int height) {
     Changed();
 }
 
-int TFont::Size() const { return -MulDiv(request_.height, 72, ScreenPixelsPerInch); }
+int TFont::Size() const {
+    const int designHeight = MulDiv(request_.height, DesignPixelsPerInch, pixelsPerInch_);
+    return -MulDiv(designHeight, 72, DesignPixelsPerInch);
+}
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, ScreenPixelsPerInch, 72)); }
+void TFont::SetSize(int points) {
+    SetHeight(ScaledLength(-MulDiv(points, DesignPixelsPerInch, 72), pixelsPerInch_));
+}
 
 void TFont::SetColor(TColor color) {
     if (color == color_) return;
@@ -96,6 +110,7 @@ void TFont::SetCharset(TFontCharset charset) {
 }
 
 void TFont::Assign(const TFont& source) {
+    pixelsPerInch_ = source.pixelsPerInch_;
     if (request_ == source.request_ && color_ == source.color_ && charset_ == source.charset_) return;
     request_ = source.request_;
     color_ = source.color_;
@@ -137,14 +152,36 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
 bool TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error) {
     DecodedImage decoded;
     if (!DecodeJpeg(data, size, decoded, error)) return false;
-    bitmap_ = Sys().CreateBitmap(decoded.width, decoded.height, decoded.rgb.data());
-    if (!bitmap_) {
-        error = "cannot make a bitmap of the picture";
-        return false;
-    }
-    width_ = decoded.width;
-    height_ = decoded.height;
+    data_ = data;
+    size_ = size;
+    naturalWidth_ = width_ = decoded.width;
+    naturalHeight_ = height_ = decoded.height;
+    decoded_ = std::move(decoded.rgb);
+    bitmap_.reset();
     return true;
+}
+
+bool TJPEGImage::ScaleForPPI(int ppi, int shownWidth, int shownHeight) {
+    if (decoded_.empty()) {
+        DecodedImage decoded;
+        std::string error;
+        if (!data_ || !DecodeJpeg(data_, size_, decoded, error)) return false;
+        decoded_ = std::move(decoded.rgb);
+    }
+    const std::vector<std::uint8_t> natural = std::move(decoded_);
+    decoded_.clear();
+    width_ = ScaledLength(naturalWidth_, ppi);
+    height_ = ScaledLength(naturalHeight_, ppi);
+    if (ppi == DesignPixelsPerInch) {
+        bitmap_ = Sys().CreateBitmap(width_, height_, natural.data());
+    } else {
+        std::vector<std::uint8_t> scaled;
+        const int keepWidth = std::min(width_, shownWidth), keepHeight = std::min(height_, shownHeight);
+        ResampleRgb({naturalWidth_, naturalHeight_, natural.data()}, width_, height_, keepWidth, keepHeight,
+                    scaled);
+        bitmap_ = Sys().CreateBitmap(keepWidth, keepHeight, scaled.data());
+    }
+    return bitmap_ != nullptr;
 }
 
 void TJPEGImage::Draw(plat::DeviceContext& dc, int x, int y) const {

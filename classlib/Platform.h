@@ -159,11 +159,17 @@ public:
     virtual void Activated(bool active) = 0;
     // A close request from outside (window manager, system menu).
     virtual void CloseRequested() = 0;
+    // The window is on a screen of another density (pixels per inch) than
+    // its client size was laid out for: at creation or after a move. The
+    // client size is the window's; it is set to the size the window should
+    // take there. Windows whose layout ignores the density leave it.
+    virtual void DensityChanged(int /*pixelsPerInch*/, int& /*clientWidth*/, int& /*clientHeight*/) {}
 };
 
 struct WindowParams {
     std::string title;
     int clientWidth = 0, clientHeight = 0;
+    int pixelsPerInch = 96;  // the density the client size is laid out for
     bool frameless = true;
     bool centred = true;
     ColorRef background = 0;
@@ -206,6 +212,9 @@ public:
 
     // Set up the display connection. On failure, `error` says why.
     virtual bool Open(std::string& error) = 0;
+    // The density of the screen a new window opens on, in pixels per inch
+    // (96 is the classic density, 192 twice as fine).
+    virtual int PixelsPerInch() = 0;
 
     virtual std::unique_ptr<Window> CreateWindow(const WindowParams& params, WindowEvents& events) = 0;
     virtual std::unique_ptr<Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DeviceContext.h"
+#include "Dpi.h"
 #include "Window.h"
 
 namespace plat {
@@ -97,6 +98,7 @@ std::string FileForShell(const std::string& file, const std::string& folder) {
 class Win32Platform final : public plat::Platform {
 public:
     bool Open(std::string&) override { return true; }  // Windows has no display to connect to
+    int PixelsPerInch() override { return SystemDpi(); }
 
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams& params,
                                                plat::WindowEvents& events) override {

@@ -3,6 +3,7 @@
 #include "XResource.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace plat::x11 {
@@ -44,6 +46,56 @@ bool IsInput(const XEvent& event) {
             return false;
     }
 }
+
+struct DatabaseDeleter {
+    void operator()(XrmDatabase database) const { XrmDestroyDatabase(database); }
+};
+using OwnedDatabase = std::unique_ptr<std::remove_pointer_t<XrmDatabase>, DatabaseDeleter>;
+
+// A density as Xft.dpi gives it ("192", "120.5"), to the nearest whole
+// number; 0 for anything else. Read by hand: strtod would follow the locale.
+int ParseDpi(const char* text, unsigned size) {
+    double value = 0, unit = 1;
+    bool digits = false, point = false;
+    for (unsigned i = 0; i < size && text[i]; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            if (point) value += (unit /= 10) * (c - '0');
+            else value = value * 10 + (c - '0');
+            if (value > 10000) return 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (c != ' ' && c != '\t') {
+            return 0;
+        }
+    }
+    return digits ? int(value + 0.5) : 0;
+}
+
+// The resource database of the screen: the display's resources
+// (RESOURCE_MANAGER, what `xrdb -merge` sets) with the screen's own
+// (SCREEN_RESOURCES) over them.
+int ResourceDpi(Display* d, int screen) {
+    XrmInitialize();
+    const char* all = XResourceManagerString(d);
+    OwnedDatabase database(all ? XrmGetStringDatabase(all) : nullptr);
+    if (const char* own = XScreenResourceString(ScreenOfDisplay(d, screen))) {
+        XrmDatabase screenOnly = XrmGetStringDatabase(own);
+        XFree(const_cast<char*>(own));
+        XrmDatabase combined = database.release();
+        XrmCombineDatabase(screenOnly, &combined, True);  // takes screenOnly
+        database.reset(combined);
+    }
+    if (!database) return 0;
+    char* type = nullptr;
+    XrmValue value{};
+    if (!XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) || !value.addr) return 0;
+    return ParseDpi(value.addr, value.size);
+}
+
+// Densities outside this range are mistakes, not screens.
+constexpr int kLeastDpi = 48, kMostDpi = 960;
 
 }  // namespace
 
@@ -108,6 +160,9 @@ bool Connection::Open(std::string& error) {
     XInternAtoms(d, const_cast<char**>(names), int(sizeof names / sizeof names[0]), False, atoms);
     atoms_ = {atoms[0], atoms[1], atoms[2],  atoms[3],  atoms[4],  atoms[5], atoms[6],
               atoms[7], atoms[8], atoms[9], atoms[10], atoms[11], atoms[12], atoms[13]};
+
+    const int dpi = ResourceDpi(d, screen_);
+    pixelsPerInch_ = dpi >= kLeastDpi && dpi <= kMostDpi ? dpi : 96;
 
     int eventBase = 0, errorBase = 0;
     randr_ = XRRQueryExtension(d, &eventBase, &errorBase);

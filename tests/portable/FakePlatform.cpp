@@ -104,6 +104,11 @@ FakeWindow::~FakeWindow() {
     if (platform_.window == this) platform_.window = nullptr;
 }
 
+void FakeWindow::MoveToDensity(int ppi) {
+    events.DensityChanged(ppi, params.clientWidth, params.clientHeight);
+    params.pixelsPerInch = ppi;
+}
+
 void FakeWindow::Invalidate(const plat::Rect& r) {
     invalidated.push_back(r);
     pending = plat::Union(pending, r);
