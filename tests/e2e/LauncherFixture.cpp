@@ -1,5 +1,7 @@
 #include "LauncherFixture.h"
 
+#include "DensityChecks.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -120,15 +122,9 @@ void LauncherTest::SetUp() {
     if (PixelsPerInch() != 96) screen_.SetResources("Xft.dpi:\t" + std::to_string(PixelsPerInch()) + "\n");
 }
 
-int LauncherTest::Scaled(int length) const {
-    const int ppi = PixelsPerInch();
-    return length >= 0 ? (length * ppi + 48) / 96 : -((-length * ppi + 48) / 96);
-}
+int LauncherTest::Scaled(int length) const { return ScaledLength(length, PixelsPerInch()); }
 
-Control LauncherTest::Scaled(const Control& c) const {
-    const int left = Scaled(c.left), top = Scaled(c.top);
-    return {c.name, left, top, Scaled(c.left + c.width) - left, Scaled(c.top + c.height) - top};
-}
+Control LauncherTest::Scaled(const Control& c) const { return ScaledControl(c, PixelsPerInch()); }
 
 void LauncherTest::UnregisterViewer() {
     fs::remove(xdg_ / "data" / "applications" / kViewerEntry);

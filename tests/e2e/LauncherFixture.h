@@ -65,8 +65,7 @@ protected:
 
     // The screen's density the launcher starts on (Xft.dpi), in pixels per inch.
     virtual int PixelsPerInch() const { return 96; }
-    // A length, or a control's bounds by their edges, of the 96-dpi layout at
-    // that density: times ppi / 96, rounded half away from zero.
+    // A length, or a control's bounds, of the 96-dpi layout at that density.
     int Scaled(int length) const;
     Control Scaled(const Control& control) const;
 
