@@ -59,8 +59,6 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(negative ? -quotient : quotient);
 }
 
-int ScaledLength(int designLength, int ppi) { return MulDiv(designLength, ppi, DesignPixelsPerInch); }
-
 plat::Rect ScaledBounds(const plat::Rect& design, int ppi) {
     return {ScaledLength(design.left, ppi), ScaledLength(design.top, ppi), ScaledLength(design.right, ppi),
             ScaledLength(design.bottom, ppi)};

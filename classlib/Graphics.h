@@ -43,10 +43,8 @@ int MulDiv(int a, int b, int c);
 // Window descriptions are laid out for this density.
 constexpr int DesignPixelsPerInch = 96;
 
-// The one rounding rule of the layout on a screen of `ppi` pixels per inch:
-// a length of the 96-dpi design times ppi / 96, rounded half away from zero
-// as MulDiv rounds.
-int ScaledLength(int designLength, int ppi);
+// The layout's one rounding rule (times ppi / 96, half away from zero).
+using plat::ScaledLength;
 // Bounds are scaled by their edges, not by their sizes, so that controls that
 // touch or line up in the design still do at every density.
 plat::Rect ScaledBounds(const plat::Rect& design, int ppi);

@@ -40,6 +40,15 @@ inline Rect Inset(const Rect& r, int by) { return {r.left + by, r.top + by, r.ri
 // Right and down by the same amount, as a pushed caption moves.
 inline Rect Offset(const Rect& r, int by) { return {r.left + by, r.top + by, r.right + by, r.bottom + by}; }
 
+// The one rounding rule of a layout on a screen of `ppi` pixels per inch: a
+// length of the 96-dpi design times ppi / 96, rounded half away from zero as
+// MulDiv rounds. Every scaled coordinate, size and font height goes through
+// it, in the class library and in the platform layers' own windows alike.
+constexpr int ScaledLength(int designLength, int ppi) {
+    const long long product = static_cast<long long>(designLength) * ppi;
+    return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
+}
+
 // A resolved colour as GDI's COLORREF: 0x00BBGGRR. System colours are resolved
 // by SysColor before they reach a device context.
 using ColorRef = std::uint32_t;

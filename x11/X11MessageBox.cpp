@@ -11,13 +11,21 @@ namespace plat::x11 {
 
 namespace {
 
-// The classic message box's proportions at 8-point MS Sans Serif.
-constexpr int kMargin = 12;
-constexpr int kTextToButton = 14;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kMinimumWidth = 120;
-constexpr int kTitleAllowance = 60;  // the frame's buttons beside the caption
+// The classic message box's proportions at 8-point MS Sans Serif, at the
+// screen's density. Its frame and focus lines stay one device pixel.
+struct Metrics {
+    explicit Metrics(int ppi)
+        : margin(ScaledLength(12, ppi)),
+          textToButton(ScaledLength(14, ppi)),
+          buttonWidth(ScaledLength(75, ppi)),
+          buttonHeight(ScaledLength(23, ppi)),
+          minimumWidth(ScaledLength(120, ppi)),
+          titleAllowance(ScaledLength(60, ppi)),
+          fontHeight(ScaledLength(-11, ppi)) {}
+    int margin, textToButton, buttonWidth, buttonHeight, minimumWidth;
+    int titleAllowance;  // the frame's buttons beside the caption
+    int fontHeight;
+};
 
 enum Role { WindowFrame = 6, WindowText = 8, ButtonFace = 15, ButtonText = 18 };
 
@@ -33,11 +41,13 @@ std::string Literal(const std::string& text) {
 
 class MessageBoxContent final : public WindowEvents {
 public:
-    MessageBoxContent(const Font* font, const std::vector<std::string>& lines, int width, int height)
+    MessageBoxContent(const Metrics& metrics, const Font* font, const std::vector<std::string>& lines, int width,
+                      int height)
         : font_(font),
-          button_{(width - kButtonWidth) / 2, height - kMargin - kButtonHeight,
-                  (width - kButtonWidth) / 2 + kButtonWidth, height - kMargin},
-          width_(width) {
+          button_{(width - metrics.buttonWidth) / 2, height - metrics.margin - metrics.buttonHeight,
+                  (width - metrics.buttonWidth) / 2 + metrics.buttonWidth, height - metrics.margin},
+          width_(width),
+          margin_(metrics.margin) {
         for (const std::string& line : lines) lines_.push_back(Literal(line));
     }
 
@@ -45,14 +55,14 @@ public:
     const bool& doneFlag() const { return done_; }
 
     void Paint(DeviceContext& dc, const Rect&) override {
-        dc.FillRect({0, 0, width_, button_.bottom + kMargin}, SysColor(ButtonFace));
+        dc.FillRect({0, 0, width_, button_.bottom + margin_}, SysColor(ButtonFace));
         dc.SetFont(font_);
         dc.SetBkMode(BkMode::Transparent);
         dc.SetTextColor(SysColor(WindowText));
         const int lineHeight = font_ ? font_->CellHeight() : 0;
-        int y = kMargin;
+        int y = margin_;
         for (const std::string& line : lines_) {
-            dc.DrawText(line, {kMargin, y, width_ - kMargin, y + lineHeight}, DT_SINGLELINE);
+            dc.DrawText(line, {margin_, y, width_ - margin_, y + lineHeight}, DT_SINGLELINE);
             y += lineHeight;
         }
 
@@ -119,6 +129,7 @@ private:
     std::vector<std::string> lines_;
     Rect button_;
     int width_;
+    int margin_;
     Window* window_ = nullptr;
     bool mouseDown_ = false, inside_ = false, spaceDown_ = false, done_ = false;
 };
@@ -168,24 +179,28 @@ std::vector<std::string> WrapText(const std::string& text, int maxWidth,
 
 void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<unsigned long>& icon,
                    const X11Window* owner, const std::string& caption, const std::string& text) {
-    const Font* font = fonts.Get({"MS Sans Serif", -11, false});
+    const Metrics metrics(connection.pixelsPerInch());
+    const Font* font = fonts.Get({"MS Sans Serif", metrics.fontHeight, false});
     auto widthOf = [font](const std::string& s) { return font ? font->TextWidth(s) : 0; };
     const Rect monitor = connection.PrimaryMonitor();
-    const int maxTextWidth = std::max(kButtonWidth, monitor.Width() * 2 / 3 - 2 * kMargin);
+    const int maxTextWidth = std::max(metrics.buttonWidth, monitor.Width() * 2 / 3 - 2 * metrics.margin);
     const std::vector<std::string> lines = WrapText(ValidUtf8(text), maxTextWidth, widthOf);
 
     int textWidth = 0;
     for (const std::string& line : lines) textWidth = std::max(textWidth, widthOf(line));
     const int lineHeight = font ? font->CellHeight() : 0;
-    const int width = std::max({textWidth + 2 * kMargin, kButtonWidth + 2 * kMargin, kMinimumWidth,
-                                std::min(widthOf(ValidUtf8(caption)) + kTitleAllowance, maxTextWidth)});
-    const int height = kMargin + int(lines.size()) * lineHeight + kTextToButton + kButtonHeight + kMargin;
+    const int width =
+        std::max({textWidth + 2 * metrics.margin, metrics.buttonWidth + 2 * metrics.margin, metrics.minimumWidth,
+                  std::min(widthOf(ValidUtf8(caption)) + metrics.titleAllowance, maxTextWidth)});
+    const int height = metrics.margin + int(lines.size()) * lineHeight + metrics.textToButton +
+                       metrics.buttonHeight + metrics.margin;
 
-    MessageBoxContent content(font, lines, width, height);
+    MessageBoxContent content(metrics, font, lines, width, height);
     WindowParams params;
     params.title = caption;
     params.clientWidth = width;
     params.clientHeight = height;
+    params.pixelsPerInch = connection.pixelsPerInch();
     params.frameless = false;
     params.centred = true;
     params.background = SysColor(ButtonFace);

@@ -71,6 +71,22 @@ TEST_P(DensityTest, HoverGrowsByDevicePixelsAndLeavingRestores) {
     }
 }
 
+TEST_P(DensityTest, MessageBoxIsScaledToo) {
+    fs::remove(Installer());
+    ASSERT_TRUE(Start());
+    Keys({"Return"});
+    const std::optional<WindowId> box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message box";
+    const std::optional<Box> inside = screen_.Geometry(*box);
+    ASSERT_TRUE(inside);
+    // A line or two of 8-point text above the OK button, margins round it.
+    EXPECT_GE(inside->height, Scaled(70));
+    EXPECT_LE(inside->height, Scaled(95));
+    EXPECT_GE(inside->width, Scaled(120));
+    Keys({"Return"});
+    EXPECT_TRUE(MessageBoxGone());
+}
+
 TEST_P(DensityTest, PictureIsResampledSmoothlyFromTheTopLeft) {
     ASSERT_TRUE(Start());
     const PictureComparison picture = ComparePicture(screen_, Client(), GetParam());
