@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Forms.h"
+#include "Text.h"
 
 namespace vcl {
 
@@ -333,16 +334,9 @@ void TGraphicControl::PaintControl(plat::DeviceContext& dc) {
 // ---- accelerators ---------------------------------------------------------
 
 bool IsAccel(char32_t ch, const std::string& caption) {
-    auto lower = [](char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != '&') continue;
-        if (caption[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return lower(static_cast<unsigned char>(caption[i + 1])) == lower(ch);
-    }
-    return false;
+    // The caption's own parse, so the letter answered is the one drawn underlined.
+    const char32_t mnemonic = plat::ParseMnemonic(caption).mnemonic;
+    return mnemonic != 0 && plat::FoldCase(mnemonic) == plat::FoldCase(ch);
 }
 
 }  // namespace vcl

@@ -214,7 +214,7 @@ private:
     TCanvas canvas_;
 };
 
-// True if `ch` is the accelerator of `caption` (the letter after a single
+// True if `ch` is the accelerator of `caption` (the character after a single
 // "&"), in either case.
 bool IsAccel(char32_t ch, const std::string& caption);
 

@@ -1,9 +1,10 @@
 #include "X11MessageBox.h"
 
 #include "X11Connection.h"
-#include "X11DeviceContext.h"
 #include "X11Fonts.h"
 #include "X11Window.h"
+
+#include "Text.h"
 
 #include <algorithm>
 
@@ -135,47 +136,6 @@ private:
 };
 
 }  // namespace
-
-std::vector<std::string> WrapText(const std::string& text, int maxWidth,
-                                  const std::function<int(const std::string&)>& widthOf) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string paragraph = text.substr(start, end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-
-        std::string line;
-        std::size_t i = 0;
-        while (i < paragraph.size()) {
-            std::size_t wordEnd = paragraph.find(' ', i);
-            if (wordEnd == std::string::npos) wordEnd = paragraph.size();
-            const std::string word = paragraph.substr(i, wordEnd - i);
-            const std::string joined = line.empty() ? word : line + " " + word;
-            if (widthOf(joined) <= maxWidth) {
-                line = joined;
-            } else {
-                if (!line.empty()) lines.push_back(line);
-                line.clear();
-                // A word wider than a line goes out in pieces that fit.
-                for (std::size_t at = 0; at < word.size();) {
-                    const std::size_t n = Utf8CharLength(word, at);
-                    if (!line.empty() && widthOf(line + word.substr(at, n)) > maxWidth) {
-                        lines.push_back(line);
-                        line.clear();
-                    }
-                    line += word.substr(at, n);
-                    at += n;
-                }
-            }
-            i = wordEnd + 1;
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<unsigned long>& icon,
                    const X11Window* owner, const std::string& caption, const std::string& text) {

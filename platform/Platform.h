@@ -59,8 +59,26 @@ constexpr int RedOf(ColorRef c) { return int(c & 0xFF); }
 constexpr int GreenOf(ColorRef c) { return int((c >> 8) & 0xFF); }
 constexpr int BlueOf(ColorRef c) { return int((c >> 16) & 0xFF); }
 
-// The colour of Windows system colour index n (COLOR_BTNFACE is 15, ...).
+// The Windows system colours the program draws with, numbered as
+// GetSysColor numbers them.
+enum class SysColorIndex : int {
+    ActiveCaption = 2,
+    InactiveCaption = 3,
+    WindowFrame = 6,
+    WindowText = 8,
+    CaptionText = 9,
+    ButtonFace = 15,
+    ButtonShadow = 16,
+    ButtonText = 18,
+    InactiveCaptionText = 19,
+    ButtonHighlight = 20,
+    DarkShadow3D = 21,
+    Light3D = 22,
+};
+
+// The colour of Windows system colour index n, any of GetSysColor's numbers.
 ColorRef SysColor(int index);
+inline ColorRef SysColor(SysColorIndex index) { return SysColor(int(index)); }
 
 // DrawEdge kinds and sides, as the Windows user-interface library numbers them.
 enum : unsigned {
