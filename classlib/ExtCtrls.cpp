@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "System.h"
+
 namespace vcl {
 
 namespace {
@@ -32,7 +34,8 @@ bool TImage::SetProperty(const std::string& name, const TValue& value, std::stri
     for (const TEmbeddedPicture& embedded : EmbeddedPictures()) {
         if (pictureName != embedded.name) continue;
         auto jpeg = std::make_unique<TJPEGImage>();
-        if (!jpeg->LoadFromMemory(embedded.data, embedded.size, error)) {
+        // Decoded for the screen's density, which the form scales to once read.
+        if (!jpeg->LoadFromMemory(embedded.data, embedded.size, error, Sys().PixelsPerInch())) {
             error = "picture " + pictureName + ": " + error;
             return false;
         }

@@ -147,38 +147,67 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
     graphic.Draw(*dc_, x, y);
 }
 
-bool TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error) {
-    DecodedImage decoded;
-    if (!DecodeJpeg(data, size, decoded, error)) return false;
+namespace {
+
+// The size libjpeg decodes the picture at for a screen of `ppi`, in eighths
+// of its own: exact for 96 to 192 dpi in steps of 12, else its own size.
+int DecoderEighths(int ppi) {
+    return ppi % 12 == 0 && ppi >= 96 && ppi <= 192 ? ppi / 12 : 8;
+}
+
+}  // namespace
+
+bool TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error, int ppi) {
     data_ = data;
     size_ = size;
-    naturalWidth_ = width_ = decoded.width;
-    naturalHeight_ = height_ = decoded.height;
-    decoded_ = std::move(decoded.rgb);
     bitmap_.reset();
+    if (!Decode(DecoderEighths(ppi), error)) return false;
+    width_ = naturalWidth_;
+    height_ = naturalHeight_;
+    return true;
+}
+
+bool TJPEGImage::Decode(int eighths, std::string& error) {
+    DecodedImage decoded;
+    if (!data_ || !DecodeJpeg(data_, size_, decoded, error, eighths)) return false;
+    naturalWidth_ = decoded.naturalWidth;
+    naturalHeight_ = decoded.naturalHeight;
+    decodedWidth_ = decoded.width;
+    decodedHeight_ = decoded.height;
+    decodedEighths_ = eighths;
+    decoded_ = std::move(decoded.rgb);
     return true;
 }
 
 bool TJPEGImage::ScaleForPPI(int ppi, int shownWidth, int shownHeight) {
-    if (decoded_.empty()) {
-        DecodedImage decoded;
-        std::string error;
-        if (!data_ || !DecodeJpeg(data_, size_, decoded, error)) return false;
-        decoded_ = std::move(decoded.rgb);
-    }
-    const std::vector<std::uint8_t> natural = std::move(decoded_);
+    const int eighths = DecoderEighths(ppi);
+    std::string error;
+    if ((decoded_.empty() || decodedEighths_ != eighths) && !Decode(eighths, error)) return false;
+    const std::vector<std::uint8_t> pixels = std::move(decoded_);
     decoded_.clear();
     width_ = ScaledLength(naturalWidth_, ppi);
     height_ = ScaledLength(naturalHeight_, ppi);
-    if (ppi == DesignPixelsPerInch) {
-        bitmap_ = Sys().CreateBitmap(width_, height_, natural.data());
-    } else {
-        std::vector<std::uint8_t> scaled;
-        const int keepWidth = std::min(width_, shownWidth), keepHeight = std::min(height_, shownHeight);
-        ResampleRgb({naturalWidth_, naturalHeight_, natural.data()}, width_, height_, keepWidth, keepHeight,
-                    scaled);
-        bitmap_ = Sys().CreateBitmap(keepWidth, keepHeight, scaled.data());
+    // At 96 dpi the whole picture as decoded; elsewhere only what is seen.
+    int keepWidth = decodedWidth_, keepHeight = decodedHeight_;
+    const std::uint8_t* kept = pixels.data();
+    std::vector<std::uint8_t> cut;
+    if (ppi != DesignPixelsPerInch) {
+        keepWidth = std::min(width_, shownWidth);
+        keepHeight = std::min(height_, shownHeight);
+        if (eighths == 8) {
+            ResampleRgb({decodedWidth_, decodedHeight_, pixels.data()}, width_, height_, keepWidth, keepHeight, cut);
+        } else {
+            // The decoder's size rounds up, where the layout rounds to the nearest.
+            keepWidth = std::min(keepWidth, decodedWidth_);
+            keepHeight = std::min(keepHeight, decodedHeight_);
+            const std::size_t row = std::size_t(keepWidth) * 3;
+            cut.resize(row * std::size_t(keepHeight));
+            for (int y = 0; y < keepHeight; ++y)
+                std::copy_n(&pixels[std::size_t(y) * std::size_t(decodedWidth_) * 3], row, &cut[std::size_t(y) * row]);
+        }
+        kept = cut.data();
     }
+    bitmap_ = Sys().CreateBitmap(keepWidth, keepHeight, kept);
     return bitmap_ != nullptr;
 }
 

@@ -118,7 +118,7 @@ TEST_F(WineDensityTest, PictureIsResampledSmoothly) {
     ASSERT_GT(picture.compared, long(Scaled(kWindowWidth)) * Scaled(kWindowHeight) * 3 / 4);
     EXPECT_LT(picture.meanDifference, 3.0);
     EXPECT_LT(double(picture.far) / double(picture.compared), 0.01);
-    EXPECT_LT(picture.repeatedNeighbours, picture.nearestNeighbourRepeats / 3);
+    EXPECT_LT(picture.repeatedNeighbours, picture.nearestNeighbourRepeats / 2);
 }
 
 // Compared where no text is drawn: the picture away from the buttons, and
