@@ -51,8 +51,6 @@ public:
     void Hide() override {}
     void Invalidate(const plat::Rect&) override {}
     void Update(const plat::Rect&) override {}
-    bool IsActive() const override { return true; }
-    void Activate() override {}
     void CaptureMouse(bool) override {}
 };
 
@@ -67,7 +65,7 @@ public:
         return std::make_unique<NullBitmap>(width, height);
     }
     const plat::Font* GetFont(const plat::FontRequest&) override { return nullptr; }
-    void SetIcon(int, int, const std::uint32_t*) override {}
+    void SetIcon(const unsigned char*, std::size_t) override {}
     int Run() override { return 0; }
     void Quit(int) override {}
     void MessageBox(const plat::Window*, const std::string&, const std::string&) override {}

@@ -144,93 +144,79 @@ void TControl::ParentFontChanged(const TFont& parentFont) {
     adoptingParentFont_ = false;
 }
 
+namespace {
+
+// A Font.* property: the font's own entry, applied to the control's font.
+template <bool (*Read)(TFont&, const TValue&, std::string&)>
+bool FontProperty(TControl& control, const TValue& value, std::string& error) {
+    return Read(control.Font(), value, error);
+}
+
+}  // namespace
+
+bool TControl::ShowHint() const { return parentShowHint_ && parent_ ? parent_->ShowHint() : showHint_; }
+
+void TControl::SetShowHint(bool showHint) {
+    showHint_ = showHint;
+    parentShowHint_ = false;
+}
+
+void TControl::SetParentFont(bool parentFont) {
+    parentFont_ = parentFont;
+    if (parentFont_ && parent_) ParentFontChanged(parent_->Font());
+}
+
 bool TControl::SetProperty(const std::string& name, const TValue& value, std::string& error) {
-    int number = 0;
-    bool flag = false;
-    std::string text;
-    auto geometry = [&](int edit) {
-        if (!ExpectInteger(value, number, error)) return false;
-        int bounds[4] = {left_, top_, width_, height_};
-        bounds[edit] = number;
-        SetBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
-        return true;
+    static const TPublished<TControl> published[] = {
+        {"Left", IntegerProperty<TControl, &TControl::SetLeft>},
+        {"Top", IntegerProperty<TControl, &TControl::SetTop>},
+        {"Width", IntegerProperty<TControl, &TControl::SetWidth>},
+        {"Height", IntegerProperty<TControl, &TControl::SetHeight>},
+        {"Align",
+         [](TControl& c, const TValue& v, std::string& e) {
+             static const char* const aligns[] = {"alNone", "alClient"};
+             return ExpectEnum(v, aligns, c.align_, e);
+         }},
+        {"Caption", StringProperty<TControl, &TControl::SetCaption>},
+        {"Enabled", BooleanProperty<TControl, &TControl::SetEnabled>},
+        {"Visible", BooleanProperty<TControl, &TControl::SetVisible>},
+        {"Hint", StringProperty<TControl, &TControl::SetHint>},
+        {"ShowHint", BooleanProperty<TControl, &TControl::SetShowHint>},
+        {"ParentShowHint", BooleanProperty<TControl, &TControl::SetParentShowHint>},
+        {"ParentFont", BooleanProperty<TControl, &TControl::SetParentFont>},
+        {"Font.Name", FontProperty<StringProperty<TFont, &TFont::SetName>>},
+        {"Font.Height", FontProperty<IntegerProperty<TFont, &TFont::SetHeight>>},
+        {"Font.Size", FontProperty<IntegerProperty<TFont, &TFont::SetSize>>},
+        {"Font.Color", FontProperty<ColorProperty<TFont, &TFont::SetColor>>},
+        {"Font.Style",
+         [](TControl& c, const TValue& v, std::string& e) {
+             if (!v.IsSet()) {
+                 e = "a set of styles was expected";
+                 return false;
+             }
+             bool bold = false;
+             for (const std::string& item : v.items) {
+                 if (item != "fsBold") {
+                     e = "unsupported font style " + item;
+                     return false;
+                 }
+                 bold = true;
+             }
+             c.font_.SetBold(bold);
+             return true;
+         }},
+        {"Font.Charset",
+         [](TControl& c, const TValue& v, std::string& e) {
+             static const char* const charsets[] = {"ANSI_CHARSET", "DEFAULT_CHARSET"};
+             TFontCharset charset = DEFAULT_CHARSET;
+             if (!ExpectEnum(v, charsets, charset, e)) return false;
+             c.font_.SetCharset(charset);
+             return true;
+         }},
+        {"OnClick",
+         [](TControl& c, const TValue& v, std::string& e) { return ExpectHandler(c.Owner(), v, c.OnClick, e); }},
     };
-    static const char* const geometryNames[] = {"Left", "Top", "Width", "Height"};
-    for (int edit = 0; edit < 4; ++edit) {
-        if (name == geometryNames[edit]) return geometry(edit);
-    }
-    if (name == "Caption") {
-        if (!ExpectString(value, text, error)) return false;
-        SetCaption(text);
-        return true;
-    }
-    if (name == "Hint") return ExpectString(value, hint_, error);
-    if (name == "ShowHint") return ExpectBoolean(value, showHint_, error);
-    if (name == "Visible") {
-        if (!ExpectBoolean(value, flag, error)) return false;
-        SetVisible(flag);
-        return true;
-    }
-    if (name == "Enabled") {
-        if (!ExpectBoolean(value, flag, error)) return false;
-        SetEnabled(flag);
-        return true;
-    }
-    if (name == "ParentFont") {
-        if (!ExpectBoolean(value, parentFont_, error)) return false;
-        if (parentFont_ && parent_) ParentFontChanged(parent_->Font());
-        return true;
-    }
-    if (name == "Align") {
-        static const char* const aligns[] = {"alNone", "alClient"};
-        return ExpectEnum(value, aligns, align_, error);
-    }
-    if (name == "Font.Name") {
-        if (!ExpectString(value, text, error)) return false;
-        font_.SetName(text);
-        return true;
-    }
-    if (name == "Font.Height" || name == "Font.Size") {
-        if (!ExpectInteger(value, number, error)) return false;
-        if (name == "Font.Height") font_.SetHeight(number); else font_.SetSize(number);
-        return true;
-    }
-    if (name == "Font.Color") {
-        TColor color = 0;
-        if (!ExpectColor(value, color, error)) return false;
-        font_.SetColor(color);
-        return true;
-    }
-    if (name == "Font.Style") {
-        if (!value.IsSet()) {
-            error = "a set of styles was expected";
-            return false;
-        }
-        bool bold = false;
-        for (const std::string& item : value.items) {
-            if (item != "fsBold") {
-                error = "unsupported font style " + item;
-                return false;
-            }
-            bold = true;
-        }
-        font_.SetBold(bold);
-        return true;
-    }
-    if (name == "Font.Charset") {
-        static const char* const charsets[] = {"ANSI_CHARSET", "DEFAULT_CHARSET"};
-        TFontCharset charset = DEFAULT_CHARSET;
-        if (!ExpectEnum(value, charsets, charset, error)) return false;
-        font_.SetCharset(charset);
-        return true;
-    }
-    if (name == "OnClick") {
-        if (!value.IsIdent() || !Owner() || !(OnClick = Owner()->FindMethod(value.text))) {
-            error = "no event handler " + value.text;
-            return false;
-        }
-        return true;
-    }
+    if (const auto* property = FindPublished(published, name)) return property->set(*this, value, error);
     return TComponent::SetProperty(name, value, error);
 }
 
@@ -309,17 +295,16 @@ void TWinControl::Dispatch(TMessage& message) {
 }
 
 bool TWinControl::SetProperty(const std::string& name, const TValue& value, std::string& error) {
-    if (name == "TabOrder") return ExpectInteger(value, tabOrder_, error);
-    if (name == "TabStop") return ExpectBoolean(value, tabStop_, error);
-    if (name == "OnEnter" || name == "OnExit") {
-        TNotifyEvent handler = value.IsIdent() && Owner() ? Owner()->FindMethod(value.text) : nullptr;
-        if (!handler) {
-            error = "no event handler " + value.text;
-            return false;
-        }
-        (name == "OnEnter" ? OnEnter : OnExit) = std::move(handler);
-        return true;
-    }
+    static const TPublished<TWinControl> published[] = {
+        {"TabOrder",
+         [](TWinControl& c, const TValue& v, std::string& e) { return ExpectInteger(v, c.tabOrder_, e); }},
+        {"TabStop", BooleanProperty<TWinControl, &TWinControl::SetTabStop>},
+        {"OnEnter",
+         [](TWinControl& c, const TValue& v, std::string& e) { return ExpectHandler(c.Owner(), v, c.OnEnter, e); }},
+        {"OnExit",
+         [](TWinControl& c, const TValue& v, std::string& e) { return ExpectHandler(c.Owner(), v, c.OnExit, e); }},
+    };
+    if (const auto* property = FindPublished(published, name)) return property->set(*this, value, error);
     return TControl::SetProperty(name, value, error);
 }
 
@@ -329,6 +314,18 @@ void TGraphicControl::PaintControl(plat::DeviceContext& dc) {
     canvas_.SetHandle(&dc);
     Paint();
     canvas_.SetHandle(nullptr);
+}
+
+// ---- window descriptions --------------------------------------------------
+
+bool ExpectHandler(TComponent* resolver, const TValue& value, TNotifyEvent& handler, std::string& error) {
+    TNotifyEvent found = value.IsIdent() && resolver ? resolver->FindMethod(value.text) : nullptr;
+    if (!found) {
+        error = "no event handler " + value.text;
+        return false;
+    }
+    handler = std::move(found);
+    return true;
 }
 
 // ---- accelerators ---------------------------------------------------------

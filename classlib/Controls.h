@@ -77,6 +77,10 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int left) { SetBounds(left, top_, width_, height_); }
+    void SetTop(int top) { SetBounds(left_, top, width_, height_); }
+    void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
+    void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
     plat::Rect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
     plat::Rect ClientRect() const { return {0, 0, width_, height_}; }
     TAlign Align() const { return align_; }
@@ -88,7 +92,16 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
     const std::string& Hint() const { return hint_; }
-    bool ShowHint() const { return showHint_; }
+    void SetHint(const std::string& hint) { hint_ = hint; }
+    // Whether the hint is shown: the parent's choice while ParentShowHint
+    // holds, which setting ShowHint ends.
+    bool ShowHint() const;
+    void SetShowHint(bool showHint);
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool parentShowHint) { parentShowHint_ = parentShowHint; }
+    // Using the parent's font; a font change of the control's own ends it.
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool parentFont);
 
     TFont& Font() { return font_; }
     const TFont& Font() const { return font_; }
@@ -132,6 +145,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     bool showHint_ = false;
+    bool parentShowHint_ = true;
     bool parentFont_ = true;
     bool adoptingParentFont_ = false;
     std::string caption_;
@@ -213,6 +227,10 @@ protected:
 private:
     TCanvas canvas_;
 };
+
+// The handler a window description names, as `resolver` (the form that
+// holds the methods) finds it; false with `error` if there is none.
+bool ExpectHandler(TComponent* resolver, const TValue& value, TNotifyEvent& handler, std::string& error);
 
 // True if `ch` is the accelerator of `caption` (the character after a single
 // "&"), in either case.

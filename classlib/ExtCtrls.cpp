@@ -27,8 +27,7 @@ void TImage::ScaleForPPI(int ppi) {
     Invalidate();
 }
 
-bool TImage::SetProperty(const std::string& name, const TValue& value, std::string& error) {
-    if (name != "Picture.Embedded") return TGraphicControl::SetProperty(name, value, error);
+bool TImage::LoadEmbedded(const TValue& value, std::string& error) {
     std::string pictureName;
     if (!ExpectString(value, pictureName, error)) return false;
     for (const TEmbeddedPicture& embedded : EmbeddedPictures()) {
@@ -45,6 +44,14 @@ bool TImage::SetProperty(const std::string& name, const TValue& value, std::stri
     }
     error = "no embedded picture " + pictureName;
     return false;
+}
+
+bool TImage::SetProperty(const std::string& name, const TValue& value, std::string& error) {
+    static const TPublished<TImage> published[] = {
+        {"Picture.Embedded", [](TImage& i, const TValue& v, std::string& e) { return i.LoadEmbedded(v, e); }},
+    };
+    if (const auto* property = FindPublished(published, name)) return property->set(*this, value, error);
+    return TGraphicControl::SetProperty(name, value, error);
 }
 
 }  // namespace vcl

@@ -20,6 +20,9 @@ protected:
     void Paint() override;
 
 private:
+    // Picture.Embedded: the picture of that name the program carries.
+    bool LoadEmbedded(const TValue& value, std::string& error);
+
     TPicture picture_;
 };
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "IconDecoder.h"
 #include "System.h"
 
 namespace vcl {
@@ -112,36 +111,39 @@ void TCustomForm::AlignControls() {
 }
 
 bool TCustomForm::SetProperty(const std::string& name, const TValue& value, std::string& error) {
-    int number = 0;
-    if (name == "ClientWidth" || name == "ClientHeight") {
-        if (!ExpectInteger(value, number, error)) return false;
-        if (name == "ClientWidth") SetBounds(Left(), Top(), number, Height());
-        else SetBounds(Left(), Top(), Width(), number);
-        return true;
-    }
-    if (name == "BorderStyle") {
-        static const char* const styles[] = {"bsNone", "bsSingle"};
-        return ExpectEnum(value, styles, borderStyle_, error);
-    }
-    if (name == "BorderIcons") {
-        // Without a frame there are no window buttons to choose.
-        if (value.IsSet() && (value.items.empty() || borderStyle_ != TFormBorderStyle::bsNone)) return true;
-        error = "a set of window buttons was expected";
-        return false;
-    }
-    if (name == "Position") {
-        static const char* const positions[] = {"poDesigned", "poScreenCenter"};
-        return ExpectEnum(value, positions, position_, error);
-    }
-    if (name == "Color") return ExpectColor(value, color_, error);
-    if (name == "OnShow") {
-        if (value.IsIdent() && (OnShow = FindMethod(value.text))) return true;
-        error = "no event handler " + value.text;
-        return false;
-    }
-    // The layout is designed at 96 pixels per inch and scaled for the
-    // screen once read; the stored values only confirm it.
-    if (name == "PixelsPerInch" || name == "TextHeight") return ExpectInteger(value, number, error);
+    // The layout is designed at 96 pixels per inch and scaled for the screen
+    // once read; PixelsPerInch and TextHeight only confirm it.
+    static const auto confirmed = [](TCustomForm&, const TValue& v, std::string& e) {
+        int number = 0;
+        return ExpectInteger(v, number, e);
+    };
+    static const TPublished<TCustomForm> published[] = {
+        {"ClientWidth", IntegerProperty<TCustomForm, &TCustomForm::SetWidth>},
+        {"ClientHeight", IntegerProperty<TCustomForm, &TCustomForm::SetHeight>},
+        {"BorderStyle",
+         [](TCustomForm& f, const TValue& v, std::string& e) {
+             static const char* const styles[] = {"bsNone", "bsSingle"};
+             return ExpectEnum(v, styles, f.borderStyle_, e);
+         }},
+        {"BorderIcons",
+         [](TCustomForm& f, const TValue& v, std::string& e) {
+             // Without a frame there are no window buttons to choose.
+             if (v.IsSet() && (v.items.empty() || f.borderStyle_ != TFormBorderStyle::bsNone)) return true;
+             e = "a set of window buttons was expected";
+             return false;
+         }},
+        {"Position",
+         [](TCustomForm& f, const TValue& v, std::string& e) {
+             static const char* const positions[] = {"poDesigned", "poScreenCenter"};
+             return ExpectEnum(v, positions, f.position_, e);
+         }},
+        {"Color", [](TCustomForm& f, const TValue& v, std::string& e) { return ExpectColor(v, f.color_, e); }},
+        {"OnShow",
+         [](TCustomForm& f, const TValue& v, std::string& e) { return ExpectHandler(&f, v, f.OnShow, e); }},
+        {"PixelsPerInch", confirmed},
+        {"TextHeight", confirmed},
+    };
+    if (const auto* property = FindPublished(published, name)) return property->set(*this, value, error);
     return TWinControl::SetProperty(name, value, error);
 }
 
@@ -278,8 +280,7 @@ void TCustomForm::MouseMove(int x, int y) {
         target->Perform(WM_MOUSEMOVE, 0, MakePoint(x - target->Left(), y - target->Top()));
 }
 
-void TCustomForm::MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) {
-    if (button != plat::MouseButton::Left) return;
+void TCustomForm::MouseDown(int x, int y, bool doubleClick) {
     HoverTo(ControlAt(x, y));
     TControl* target = capture_ ? capture_ : hovered_;
     if (!target || !target->Enabled()) return;
@@ -287,8 +288,7 @@ void TCustomForm::MouseDown(plat::MouseButton button, int x, int y, bool doubleC
                     MakePoint(x - target->Left(), y - target->Top()));
 }
 
-void TCustomForm::MouseUp(plat::MouseButton button, int x, int y) {
-    if (button != plat::MouseButton::Left) return;
+void TCustomForm::MouseUp(int x, int y) {
     TControl* target = capture_ ? capture_ : ControlAt(x, y);
     if (target && target->Enabled())
         target->Perform(WM_LBUTTONUP, 0, MakePoint(x - target->Left(), y - target->Top()));
@@ -373,10 +373,7 @@ bool TApplication::Initialize(std::unique_ptr<plat::Platform> platform) {
     return false;
 }
 
-void TApplication::SetIcon(const unsigned char* data, std::size_t size) {
-    DecodedIcon icon;
-    if (DecodeIcon(data, size, 32, icon)) Sys().SetIcon(icon.width, icon.height, icon.argb.data());
-}
+void TApplication::SetIcon(const unsigned char* data, std::size_t size) { Sys().SetIcon(data, size); }
 
 int TApplication::Run() {
     if (!mainForm_) return 0;

@@ -77,8 +77,8 @@ private:
 
     void Paint(plat::DeviceContext& dc, const plat::Rect& dirty) override;
     void MouseMove(int x, int y) override;
-    void MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) override;
-    void MouseUp(plat::MouseButton button, int x, int y) override;
+    void MouseDown(int x, int y, bool doubleClick) override;
+    void MouseUp(int x, int y) override;
     void MouseLeftWindow() override;
     void KeyDown(int virtualKey, unsigned modifiers) override;
     void KeyUp(int virtualKey, unsigned modifiers) override;
@@ -124,7 +124,8 @@ public:
     bool Initialize();
     bool Initialize(std::unique_ptr<plat::Platform> platform);
 
-    // The program's icon, from an embedded .ico file.
+    // The program's icon, from an embedded .ico file, for the platform that
+    // takes it that way.
     void SetIcon(const unsigned char* data, std::size_t size);
 
     template <class T>

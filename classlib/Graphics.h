@@ -17,16 +17,17 @@ namespace vcl {
 using TColor = std::uint32_t;
 
 constexpr TColor clSystemColor = 0x80000000u;
-constexpr TColor clActiveCaption = clSystemColor | 2;
-constexpr TColor clInactiveCaption = clSystemColor | 3;
-constexpr TColor clWindowFrame = clSystemColor | 6;
-constexpr TColor clWindowText = clSystemColor | 8;
-constexpr TColor clCaptionText = clSystemColor | 9;
-constexpr TColor clBtnFace = clSystemColor | 15;
-constexpr TColor clBtnShadow = clSystemColor | 16;
-constexpr TColor clBtnText = clSystemColor | 18;
-constexpr TColor clInactiveCaptionText = clSystemColor | 19;
-constexpr TColor clBtnHighlight = clSystemColor | 20;
+constexpr TColor SystemColor(plat::SysColorIndex index) { return clSystemColor | TColor(index); }
+constexpr TColor clActiveCaption = SystemColor(plat::SysColorIndex::ActiveCaption);
+constexpr TColor clInactiveCaption = SystemColor(plat::SysColorIndex::InactiveCaption);
+constexpr TColor clWindowFrame = SystemColor(plat::SysColorIndex::WindowFrame);
+constexpr TColor clWindowText = SystemColor(plat::SysColorIndex::WindowText);
+constexpr TColor clCaptionText = SystemColor(plat::SysColorIndex::CaptionText);
+constexpr TColor clBtnFace = SystemColor(plat::SysColorIndex::ButtonFace);
+constexpr TColor clBtnShadow = SystemColor(plat::SysColorIndex::ButtonShadow);
+constexpr TColor clBtnText = SystemColor(plat::SysColorIndex::ButtonText);
+constexpr TColor clInactiveCaptionText = SystemColor(plat::SysColorIndex::InactiveCaptionText);
+constexpr TColor clBtnHighlight = SystemColor(plat::SysColorIndex::ButtonHighlight);
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 
@@ -36,6 +37,10 @@ plat::ColorRef ColorToRGB(TColor color);
 bool IdentToColor(const std::string& ident, TColor& color);
 // A colour in a window description: an identifier or a number.
 bool ExpectColor(const TValue& value, TColor& color, std::string& error);
+
+// The published-property entry for a colour written through a setter.
+template <class T, auto Set>
+constexpr auto ColorProperty = &SetterProperty<T, TColor, ExpectColor, Set>;
 
 // Windows' MulDiv: a * b / c rounded half away from zero.
 int MulDiv(int a, int b, int c);

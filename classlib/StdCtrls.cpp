@@ -184,14 +184,13 @@ void TButton::PaintClassic(plat::DeviceContext& dc) {
 }
 
 bool TButton::SetProperty(const std::string& name, const TValue& value, std::string& error) {
-    if (name == "Cancel") return ExpectBoolean(value, cancel_, error);
-    if (name == "Default") {
-        bool isDefault = false;
-        if (!ExpectBoolean(value, isDefault, error)) return false;
-        SetDefault(isDefault);
-        return true;
-    }
-    if (name == "ModalResult") return ExpectInteger(value, modalResult_, error);
+    static const TPublished<TButton> published[] = {
+        {"Cancel", [](TButton& b, const TValue& v, std::string& e) { return ExpectBoolean(v, b.cancel_, e); }},
+        {"Default", BooleanProperty<TButton, &TButton::SetDefault>},
+        {"ModalResult",
+         [](TButton& b, const TValue& v, std::string& e) { return ExpectInteger(v, b.modalResult_, e); }},
+    };
+    if (const auto* property = FindPublished(published, name)) return property->set(*this, value, error);
     return TWinControl::SetProperty(name, value, error);
 }
 

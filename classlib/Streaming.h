@@ -68,4 +68,36 @@ bool ExpectEnum(const TValue& value, const char* const (&names)[N], Enum& out, s
     return false;
 }
 
+// A class's published properties: each name a window description may set,
+// and how its value is read into the object. A class lists its own and
+// passes any other name to its base class.
+template <class T>
+struct TPublished {
+    const char* name;
+    bool (*set)(T& self, const TValue& value, std::string& error);
+};
+
+template <class T, std::size_t N>
+const TPublished<T>* FindPublished(const TPublished<T> (&table)[N], const std::string& name) {
+    for (const TPublished<T>& entry : table)
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+// The entry of a property written through a setter `Set` of T (or of a base
+// of T), once `Read` has checked the value and read it.
+template <class T, class Value, bool (*Read)(const TValue&, Value&, std::string&), auto Set>
+bool SetterProperty(T& self, const TValue& value, std::string& error) {
+    Value read{};
+    if (!Read(value, read, error)) return false;
+    (self.*Set)(read);
+    return true;
+}
+template <class T, auto Set>
+constexpr auto BooleanProperty = &SetterProperty<T, bool, ExpectBoolean, Set>;
+template <class T, auto Set>
+constexpr auto IntegerProperty = &SetterProperty<T, int, ExpectInteger, Set>;
+template <class T, auto Set>
+constexpr auto StringProperty = &SetterProperty<T, std::string, ExpectString, Set>;
+
 }  // namespace vcl

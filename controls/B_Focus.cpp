@@ -4,18 +4,37 @@
 
 using namespace vcl;
 
+namespace {
+
+struct TLook {
+    TColor face, font;
+    bool bold;
+};
+
+// Each visual state's face colour, font colour and bold caption, in the
+// order of TVisualState.
+constexpr TLook kLooks[] = {
+    {clBtnFace, clBtnText, false},
+    {clActiveCaption, clCaptionText, true},
+    {clInactiveCaption, clInactiveCaptionText, true},
+};
+
+}  // namespace
+
 TB::TB(TComponent* owner) : TColorBtn(owner) {}
 
-void TB::ShowState(TColor face, TColor text, bool bold) {
-    SetColor(face);
-    Font().SetColor(text);
-    Font().SetBold(bold);
+void TB::ShowState(TVisualState state) {
+    const TLook& look = kLooks[state];
+    SetColor(look.face);
+    Font().SetColor(look.font);
+    Font().SetBold(look.bold);
 }
 
 void TB::Loaded() {
     TColorBtn::Loaded();
-    Font().SetColor(clBtnText);
-    Font().SetBold(false);
+    // The normal look's font; the face stays as the description set it.
+    Font().SetColor(kLooks[vsNormal].font);
+    Font().SetBold(kLooks[vsNormal].bold);
 }
 
 void TB::Click() {
@@ -24,7 +43,7 @@ void TB::Click() {
 }
 
 void TB::DoExit() {
-    ShowState(clBtnFace, clBtnText, false);
+    ShowState(vsNormal);
     TColorBtn::DoExit();
 }
 
@@ -40,7 +59,7 @@ void TB::Dispatch(TMessage& message) {
 
 void TB::WMSetFocus(TMessage& message) {
     TColorBtn::Dispatch(message);
-    ShowState(clActiveCaption, clCaptionText, true);
+    ShowState(vsFocused);
 }
 
 void TB::WMKillFocus(TMessage& message) {
@@ -48,7 +67,7 @@ void TB::WMKillFocus(TMessage& message) {
     // Focus moving within the window is handled by DoExit; here only the
     // window itself losing activation matters.
     TCustomForm* form = ParentForm();
-    if (form && !form->Active()) ShowState(clInactiveCaption, clInactiveCaptionText, true);
+    if (form && !form->Active()) ShowState(vsFocusedInactive);
 }
 
 void TB::CMMouseEnter(TMessage& message) {

@@ -4,6 +4,9 @@
 
 #include "ColorBtn.h"
 
+// How the button shows the keyboard focus.
+enum TVisualState { vsNormal, vsFocused, vsFocusedInactive };
+
 class TB : public TColorBtn {
 public:
     explicit TB(vcl::TComponent* owner);
@@ -20,7 +23,7 @@ protected:
     void DoExit() override;
 
 private:
-    void ShowState(vcl::TColor face, vcl::TColor text, bool bold);
+    void ShowState(TVisualState state);
 
     void WMSetFocus(vcl::TMessage& message);
     void WMKillFocus(vcl::TMessage& message);

@@ -141,24 +141,19 @@ void TColorBtn::DrawButton(const TDrawItemStruct& item) {
 }
 
 bool TColorBtn::SetProperty(const std::string& name, const TValue& value, std::string& error) {
-    int number = 0;
-    if (name == "Color") {
-        TColor color = 0;
-        if (!ExpectColor(value, color, error)) return false;
-        SetColor(color);
-        return true;
-    }
-    if (name == "Margin" || name == "Spacing") {
-        if (!ExpectInteger(value, number, error)) return false;
-        if (name == "Margin") SetMargin(number); else SetSpacing(number);
-        return true;
-    }
-    if (name == "Style") {
-        static const char* const styles[] = {"bsAutoDetect", "bsWin31", "bsNew"};
-        TButtonStyle style = bsNew;
-        if (!ExpectEnum(value, styles, style, error)) return false;
-        SetStyle(style);
-        return true;
-    }
+    static const TPublished<TColorBtn> published[] = {
+        {"Color", ColorProperty<TColorBtn, &TColorBtn::SetColor>},
+        {"Margin", IntegerProperty<TColorBtn, &TColorBtn::SetMargin>},
+        {"Spacing", IntegerProperty<TColorBtn, &TColorBtn::SetSpacing>},
+        {"Style",
+         [](TColorBtn& b, const TValue& v, std::string& e) {
+             static const char* const styles[] = {"bsAutoDetect", "bsWin31", "bsNew"};
+             TButtonStyle style = bsNew;
+             if (!ExpectEnum(v, styles, style, e)) return false;
+             b.SetStyle(style);
+             return true;
+         }},
+    };
+    if (const auto* property = FindPublished(published, name)) return property->set(*this, value, error);
     return TButton::SetProperty(name, value, error);
 }

@@ -1,9 +1,11 @@
 // The narrow interface between our class library and the operating system.
 // Everything above it is portable C++; each platform layer (X11, Win32)
-// implements it once. Numbers and flags follow the Windows conventions so the
-// Win32 layer can pass them straight through.
+// implements it once, seeing this folder and nothing of the class library.
+// Numbers and flags follow the Windows conventions so the Win32 layer can
+// pass them straight through.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,8 +88,6 @@ enum : unsigned {
     BDR_SUNKENOUTER = 0x0002,
     BDR_RAISEDINNER = 0x0004,
     BDR_SUNKENINNER = 0x0008,
-    EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER,
-    EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER,
     BF_LEFT = 0x0001,
     BF_TOP = 0x0002,
     BF_RIGHT = 0x0004,
@@ -165,8 +165,6 @@ enum : int {
 
 enum : unsigned { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
 
-enum class MouseButton { Left, Middle, Right };
-
 // What a top-level window reports. Every call comes from the event loop, on
 // the one user-interface thread.
 class WindowEvents {
@@ -176,8 +174,10 @@ public:
     // only when the call returns.
     virtual void Paint(DeviceContext& dc, const Rect& dirty) = 0;
     virtual void MouseMove(int x, int y) = 0;
-    virtual void MouseDown(MouseButton button, int x, int y, bool doubleClick) = 0;
-    virtual void MouseUp(MouseButton button, int x, int y) = 0;
+    // The left button, the only one the program answers; the others are
+    // not reported.
+    virtual void MouseDown(int x, int y, bool doubleClick) = 0;
+    virtual void MouseUp(int x, int y) = 0;
     virtual void MouseLeftWindow() = 0;
     virtual void KeyDown(int virtualKey, unsigned modifiers) = 0;
     virtual void KeyUp(int virtualKey, unsigned modifiers) = 0;
@@ -214,9 +214,6 @@ public:
     virtual void Invalidate(const Rect& r) = 0;
     // Paint window pixels now and show them before returning.
     virtual void Update(const Rect& r) = 0;
-    virtual bool IsActive() const = 0;
-    // Ask the system for the input focus (no-op if not possible).
-    virtual void Activate() = 0;
     virtual void CaptureMouse(bool capture) = 0;
 };
 
@@ -248,7 +245,10 @@ public:
     // Each font is made once for its name, height and weight, and kept until
     // shut-down.
     virtual const Font* GetFont(const FontRequest& request) = 0;
-    virtual void SetIcon(int width, int height, const std::uint32_t* argb) = 0;
+    // The program's icon as an .ico file, for the windows made after it. A
+    // system that finds a program's icon in the program's own resources
+    // (Windows) takes it from there and ignores this.
+    virtual void SetIcon(const unsigned char* ico, std::size_t size) = 0;
 
     // Dispatch events until Quit(); returns the exit code passed to Quit.
     virtual int Run() = 0;

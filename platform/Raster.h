@@ -74,6 +74,11 @@ private:
     BkMode bkMode_ = BkMode::Opaque;
 };
 
+// The colour of system colour `index` in the classic "Windows Standard"
+// scheme, for a system that has no such colours of its own; black for an
+// index Windows does not have.
+ColorRef ClassicSysColor(int index);
+
 // How far GDI's round-joined wide pen cuts into row `row` (0 = the outermost)
 // at each end of a rectangle's outline.
 int CornerCut(int penWidth, int row);

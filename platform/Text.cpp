@@ -67,6 +67,15 @@ MnemonicText ParseMnemonic(const std::string& raw) {
     return out;
 }
 
+std::string EscapeMnemonics(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
+}
+
 char32_t FoldCase(char32_t ch) {
     if (ch >= 'A' && ch <= 'Z') return ch + 0x20;
     if (ch < 0x80) return ch;

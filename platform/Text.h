@@ -27,6 +27,8 @@ struct MnemonicText {
     char32_t mnemonic = 0;                        // the underlined character, 0 for none
 };
 MnemonicText ParseMnemonic(const std::string& text);
+// `text` with every "&" doubled, so that it shows as written.
+std::string EscapeMnemonics(const std::string& text);
 
 // The lower-case form of `ch` for the scripts a caption here is written in
 // (Latin, Greek, Cyrillic); other characters are their own.

@@ -122,7 +122,7 @@ public:
     }
 
     // The window class already carries the icon from the program's resources.
-    void SetIcon(int, int, const std::uint32_t*) override {}
+    void SetIcon(const unsigned char*, std::size_t) override {}
 
     int Run() override {
         MSG msg{};

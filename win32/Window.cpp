@@ -120,12 +120,6 @@ void Win32Window::Update(const plat::Rect& r) {
     UpdateWindow(hwnd_);
 }
 
-bool Win32Window::IsActive() const { return hwnd_ && GetActiveWindow() == hwnd_; }
-
-void Win32Window::Activate() {
-    if (hwnd_) SetForegroundWindow(hwnd_);
-}
-
 void Win32Window::CaptureMouse(bool capture) {
     if (!hwnd_) return;
     if (capture) {
@@ -193,24 +187,10 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        events_.MouseDown(plat::MouseButton::Left, x, y, message == WM_LBUTTONDBLCLK);
-        return 0;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-        events_.MouseDown(plat::MouseButton::Middle, x, y, message == WM_MBUTTONDBLCLK);
-        return 0;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-        events_.MouseDown(plat::MouseButton::Right, x, y, message == WM_RBUTTONDBLCLK);
+        events_.MouseDown(x, y, message == WM_LBUTTONDBLCLK);
         return 0;
     case WM_LBUTTONUP:
-        events_.MouseUp(plat::MouseButton::Left, x, y);
-        return 0;
-    case WM_MBUTTONUP:
-        events_.MouseUp(plat::MouseButton::Middle, x, y);
-        return 0;
-    case WM_RBUTTONUP:
-        events_.MouseUp(plat::MouseButton::Right, x, y);
+        events_.MouseUp(x, y);
         return 0;
     case WM_KEYDOWN:
         events_.KeyDown(int(wParam), Modifiers());

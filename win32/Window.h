@@ -20,8 +20,6 @@ public:
     void Hide() override;
     void Invalidate(const plat::Rect& r) override;
     void Update(const plat::Rect& r) override;
-    bool IsActive() const override;
-    void Activate() override;
     void CaptureMouse(bool capture) override;
 
     // Null once the window is destroyed.

@@ -45,4 +45,13 @@ static_assert(back == VK_BACK && tab == VK_TAB && enter == VK_RETURN && escape =
 static_assert(space == VK_SPACE && leftKey == VK_LEFT && upKey == VK_UP);
 static_assert(rightKey == VK_RIGHT && downKey == VK_DOWN);
 static_assert(int(plat::BkMode::Transparent) == TRANSPARENT && int(plat::BkMode::Opaque) == OPAQUE);
+// SysColor hands its index straight to GetSysColor.
+using Sys = plat::SysColorIndex;
+static_assert(int(Sys::ActiveCaption) == COLOR_ACTIVECAPTION && int(Sys::InactiveCaption) == COLOR_INACTIVECAPTION);
+static_assert(int(Sys::WindowFrame) == COLOR_WINDOWFRAME && int(Sys::WindowText) == COLOR_WINDOWTEXT);
+static_assert(int(Sys::CaptionText) == COLOR_CAPTIONTEXT && int(Sys::ButtonFace) == COLOR_BTNFACE);
+static_assert(int(Sys::ButtonShadow) == COLOR_BTNSHADOW && int(Sys::ButtonText) == COLOR_BTNTEXT);
+static_assert(int(Sys::InactiveCaptionText) == COLOR_INACTIVECAPTIONTEXT);
+static_assert(int(Sys::ButtonHighlight) == COLOR_BTNHIGHLIGHT && int(Sys::DarkShadow3D) == COLOR_3DDKSHADOW);
+static_assert(int(Sys::Light3D) == COLOR_3DLIGHT);
 }  // namespace win32::contract

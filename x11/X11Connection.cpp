@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -25,6 +26,28 @@ int OnIoError(Display*) {
     [[maybe_unused]] auto written = write(STDERR_FILENO, message, sizeof message - 1);
     _exit(1);
 }
+
+// Every atom the layer uses, by its name on the server.
+constexpr struct {
+    const char* name;
+    Atom Atoms::*slot;
+} kAtomNames[] = {
+    {"WM_PROTOCOLS", &Atoms::wmProtocols},
+    {"WM_DELETE_WINDOW", &Atoms::wmDeleteWindow},
+    {"_MOTIF_WM_HINTS", &Atoms::motifWmHints},
+    {"_NET_WM_NAME", &Atoms::netWmName},
+    {"UTF8_STRING", &Atoms::utf8String},
+    {"_NET_WM_ICON", &Atoms::netWmIcon},
+    {"_NET_WM_WINDOW_TYPE", &Atoms::netWmWindowType},
+    {"_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::netWmWindowTypeDialog},
+    {"_NET_WM_STATE", &Atoms::netWmState},
+    {"_NET_WM_STATE_MODAL", &Atoms::netWmStateModal},
+    {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
+    {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
+    {"_NET_WM_PID", &Atoms::netWmPid},
+    {"_NET_FRAME_EXTENTS", &Atoms::netFrameExtents},
+};
+static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms), "an atom without a name");
 
 // Errors such as BadWindow for a window that vanished under us, or BadMatch
 // from a focus request on a window not yet viewable, are harmless here; the
@@ -142,24 +165,13 @@ bool Connection::Open(std::string& error) {
     green_ = channel(visual_->green_mask);
     blue_ = channel(visual_->blue_mask);
 
-    const char* names[] = {"WM_PROTOCOLS",
-                           "WM_DELETE_WINDOW",
-                           "_MOTIF_WM_HINTS",
-                           "_NET_WM_NAME",
-                           "UTF8_STRING",
-                           "_NET_WM_ICON",
-                           "_NET_WM_WINDOW_TYPE",
-                           "_NET_WM_WINDOW_TYPE_DIALOG",
-                           "_NET_WM_STATE",
-                           "_NET_WM_STATE_MODAL",
-                           "_NET_ACTIVE_WINDOW",
-                           "_NET_SUPPORTING_WM_CHECK",
-                           "_NET_WM_PID",
-                           "_NET_FRAME_EXTENTS"};
-    Atom atoms[sizeof names / sizeof names[0]];
-    XInternAtoms(d, const_cast<char**>(names), int(sizeof names / sizeof names[0]), False, atoms);
-    atoms_ = {atoms[0], atoms[1], atoms[2],  atoms[3],  atoms[4],  atoms[5], atoms[6],
-              atoms[7], atoms[8], atoms[9], atoms[10], atoms[11], atoms[12], atoms[13]};
+    // One round trip for all of them.
+    constexpr std::size_t count = std::size(kAtomNames);
+    char* names[count];
+    Atom atoms[count];
+    for (std::size_t i = 0; i < count; ++i) names[i] = const_cast<char*>(kAtomNames[i].name);
+    XInternAtoms(d, names, int(count), False, atoms);
+    for (std::size_t i = 0; i < count; ++i) atoms_.*kAtomNames[i].slot = atoms[i];
 
     const int dpi = ResourceDpi(d, screen_);
     pixelsPerInch_ = dpi >= kLeastDpi && dpi <= kMostDpi ? dpi : 96;

@@ -12,6 +12,7 @@
 
 namespace plat::x11 {
 
+// Interned once at start-up; X11Connection.cpp names each slot's atom.
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, motifWmHints, netWmName, utf8String, netWmIcon,
         netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, netActiveWindow,

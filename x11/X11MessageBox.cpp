@@ -28,17 +28,7 @@ struct Metrics {
     int fontHeight;
 };
 
-enum Role { WindowFrame = 6, WindowText = 8, ButtonFace = 15, ButtonText = 18 };
-
-// The box's text is shown as written: an "&" there is no mnemonic.
-std::string Literal(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '&') out += '&';
-    }
-    return out;
-}
+using Role = SysColorIndex;
 
 class MessageBoxContent final : public WindowEvents {
 public:
@@ -49,17 +39,18 @@ public:
                   (width - metrics.buttonWidth) / 2 + metrics.buttonWidth, height - metrics.margin},
           width_(width),
           margin_(metrics.margin) {
-        for (const std::string& line : lines) lines_.push_back(Literal(line));
+        // The box's text is shown as written: an "&" there is no mnemonic.
+        for (const std::string& line : lines) lines_.push_back(EscapeMnemonics(line));
     }
 
     void Attach(Window& window) { window_ = &window; }
     const bool& doneFlag() const { return done_; }
 
     void Paint(DeviceContext& dc, const Rect&) override {
-        dc.FillRect({0, 0, width_, button_.bottom + margin_}, SysColor(ButtonFace));
+        dc.FillRect({0, 0, width_, button_.bottom + margin_}, SysColor(Role::ButtonFace));
         dc.SetFont(font_);
         dc.SetBkMode(BkMode::Transparent);
-        dc.SetTextColor(SysColor(WindowText));
+        dc.SetTextColor(SysColor(Role::WindowText));
         const int lineHeight = font_ ? font_->CellHeight() : 0;
         int y = margin_;
         for (const std::string& line : lines_) {
@@ -69,13 +60,13 @@ public:
 
         // The default button: a black frame round the push button, and its focus rectangle.
         const bool pushed = Pushed();
-        dc.SetPen(SysColor(WindowFrame), 1);
+        dc.SetPen(SysColor(Role::WindowFrame), 1);
         dc.SetBrush(0, BrushStyle::Clear);
         dc.Rectangle(button_.left, button_.top, button_.right, button_.bottom);
         dc.DrawPushButtonFrame({button_.left + 1, button_.top + 1, button_.right - 1, button_.bottom - 1},
                                pushed);
         const int shift = pushed ? 1 : 0;
-        dc.SetTextColor(SysColor(ButtonText));
+        dc.SetTextColor(SysColor(Role::ButtonText));
         dc.DrawText("OK", {button_.left + shift, button_.top + shift, button_.right + shift,
                            button_.bottom + shift},
                     DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -88,13 +79,13 @@ public:
         if (!mouseDown_) return;
         SetInside(button_.Contains(x, y));
     }
-    void MouseDown(MouseButton button, int x, int y, bool) override {
-        if (button != MouseButton::Left || !button_.Contains(x, y)) return;
+    void MouseDown(int x, int y, bool) override {
+        if (!button_.Contains(x, y)) return;
         mouseDown_ = true;
         SetInside(true);
     }
-    void MouseUp(MouseButton button, int x, int y) override {
-        if (button != MouseButton::Left || !mouseDown_) return;
+    void MouseUp(int x, int y) override {
+        if (!mouseDown_) return;
         mouseDown_ = false;
         if (button_.Contains(x, y)) done_ = true;
         Repaint();
@@ -163,7 +154,7 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
     params.pixelsPerInch = connection.pixelsPerInch();
     params.frameless = false;
     params.centred = true;
-    params.background = SysColor(ButtonFace);
+    params.background = SysColor(Role::ButtonFace);
     DialogRole role;
     if (owner) role.transientFor = owner->xid();
     X11Window box(connection, params, content, icon, &role);

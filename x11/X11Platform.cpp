@@ -5,9 +5,15 @@
 #include "X11Shell.h"
 #include "X11Window.h"
 
+#include "IconDecoder.h"
+#include "Raster.h"
+
 namespace plat {
 
 std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<x11::X11Platform>(); }
+
+// X has no system colours: the layer draws in Windows' classic ones.
+ColorRef SysColor(int index) { return ClassicSysColor(index); }
 
 }  // namespace plat
 
@@ -30,10 +36,13 @@ std::unique_ptr<Bitmap> X11Platform::CreateBitmap(int width, int height, const s
 
 const Font* X11Platform::GetFont(const FontRequest& request) { return fonts_ ? fonts_->Get(request) : nullptr; }
 
-void X11Platform::SetIcon(int width, int height, const std::uint32_t* argb) {
+void X11Platform::SetIcon(const unsigned char* ico, std::size_t size) {
+    // The size desktops show a window's icon at; they scale it for the rest.
+    DecodedIcon icon;
+    if (!DecodeIcon(ico, size, 32, icon)) return;
     // _NET_WM_ICON: width, height, then the ARGB pixels, each in a long.
-    icon_.assign({static_cast<unsigned long>(width), static_cast<unsigned long>(height)});
-    icon_.insert(icon_.end(), argb, argb + std::size_t(width) * std::size_t(height));
+    icon_.assign({static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
+    icon_.insert(icon_.end(), icon.argb.begin(), icon.argb.end());
 }
 
 int X11Platform::Run() { return connection_.Run(); }

@@ -18,7 +18,7 @@ public:
     std::unique_ptr<Window> CreateWindow(const WindowParams& params, WindowEvents& events) override;
     std::unique_ptr<Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) override;
     const Font* GetFont(const FontRequest& request) override;
-    void SetIcon(int width, int height, const std::uint32_t* argb) override;
+    void SetIcon(const unsigned char* ico, std::size_t size) override;
 
     int Run() override;
     void Quit(int exitCode) override;

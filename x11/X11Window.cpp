@@ -288,31 +288,25 @@ void X11Window::OnKey(XKeyEvent& event, bool press) {
 
 void X11Window::OnButton(const XButtonEvent& event, bool press) {
     connection_.NoteTime(event.time);
-    MouseButton button;
-    switch (event.button) {
-        case Button1: button = MouseButton::Left; break;
-        case Button2: button = MouseButton::Middle; break;
-        case Button3: button = MouseButton::Right; break;
-        default: return;  // wheel steps
-    }
-    if (!press) {
-        events_.MouseUp(button, event.x, event.y);
+    if (event.button != Button1) {
+        // Not reported, but a press of another button between two clicks
+        // keeps them from pairing, as on Windows; wheel steps do not.
+        if (press && event.button <= Button3) clickCanPair_ = false;
         return;
     }
-    bool doubleClick = false;
-    if (button == MouseButton::Left) {
-        doubleClick = clickCanPair_ && event.time - lastClickTime_ <= kDoubleClickMs &&
-                      std::abs(event.x - lastClickX_) <= kDoubleClickSlop &&
-                      std::abs(event.y - lastClickY_) <= kDoubleClickSlop;
-        // A third click starts a new pair, as on Windows.
-        clickCanPair_ = !doubleClick;
-        lastClickTime_ = event.time;
-        lastClickX_ = event.x;
-        lastClickY_ = event.y;
-    } else {
-        clickCanPair_ = false;
+    if (!press) {
+        events_.MouseUp(event.x, event.y);
+        return;
     }
-    events_.MouseDown(button, event.x, event.y, doubleClick);
+    const bool doubleClick = clickCanPair_ && event.time - lastClickTime_ <= kDoubleClickMs &&
+                             std::abs(event.x - lastClickX_) <= kDoubleClickSlop &&
+                             std::abs(event.y - lastClickY_) <= kDoubleClickSlop;
+    // A third click starts a new pair, as on Windows.
+    clickCanPair_ = !doubleClick;
+    lastClickTime_ = event.time;
+    lastClickX_ = event.x;
+    lastClickY_ = event.y;
+    events_.MouseDown(event.x, event.y, doubleClick);
 }
 
 void X11Window::OnFocus(const XFocusChangeEvent& event) {

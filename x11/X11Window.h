@@ -27,9 +27,11 @@ public:
     void Hide() override;
     void Invalidate(const Rect& r) override;
     void Update(const Rect& r) override;
-    bool IsActive() const override { return active_; }
-    void Activate() override;
     void CaptureMouse(bool capture) override;
+    // Whether the window has the input focus, as its focus events told it.
+    bool IsActive() const { return active_; }
+    // Asks for the input focus, through the window manager if one runs.
+    void Activate() override;
 
     void HandleEvent(XEvent& event) override;
     void PaintPending() override;

@@ -1,11 +1,12 @@
 // GDI's drawing worked out in pixels, on a surface in memory: where the
-// rasteriser puts spans, inversions and strings. The X11 layer's tests check
-// the same drawing against Wine's GDI on a real display.
+// rasteriser puts spans, inversions and strings, against the pictures Wine's
+// GDI draws. The X11 layer's tests check the same on a real display.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
+#include "GdiPictures.h"
 #include "Raster.h"
 
 // Glyphs of a fixed advance, each a box on the base line.
@@ -14,8 +15,8 @@ struct plat::Font {
 };
 
 namespace plat {
-// A grey per index, so every role of the drawing shows apart.
-ColorRef SysColor(int index) { return Rgb(index, index, index); }
+// The colours the X11 layer draws with, which the pictures were taken in.
+ColorRef SysColor(int index) { return ClassicSysColor(index); }
 }  // namespace plat
 
 namespace {
@@ -24,11 +25,12 @@ using namespace plat;
 using Grid = std::vector<std::string>;
 using Legend = std::map<ColorRef, char>;
 
-constexpr ColorRef kBackground = Rgb(10, 20, 30), kRed = Rgb(255, 0, 0);
+constexpr ColorRef kBackground = Rgb(10, 20, 30), kRed = Rgb(255, 0, 0), kBlue = Rgb(0, 0, 255);
 
 class Surface final : public RasterDeviceContext {
 public:
-    Surface(int width, int height) : width_(width), pixels_(std::size_t(width * height), kBackground) {
+    Surface(int width, int height, ColorRef background = kBackground)
+        : width_(width), pixels_(std::size_t(width * height), background) {
         Reset({0, 0, width, height});
     }
 
@@ -86,6 +88,14 @@ std::string Show(const Grid& grid) {
     return out;
 }
 
+// A surface of a picture's own size.
+Surface SurfaceFor(const Grid& picture, ColorRef background = kBackground) {
+    return Surface(int(picture.front().size()), int(picture.size()), background);
+}
+
+const Legend kPenAndBrush{{kBackground, '.'}, {kRed, 'R'}, {kBlue, 'B'}};
+const Legend kFrames = testsupport::FrameLegend(kBackground);
+
 // How many pixels GDI's round join leaves out of each outer row of a wide
 // pen's corner, outermost row first, as measured for widths 1 to 20.
 TEST(CornerCut, MatchesGdiRoundJoinsUpToWidthTwenty) {
@@ -120,31 +130,45 @@ TEST(Raster, WidePenCentresOnTheOutlineFromTheOriginAndRoundsItsCorners) {
                                                                 "............"}));
 }
 
-TEST(Raster, EdgeRingsStackOutsideInAndTheBottomRightOwnsTheCorners) {
-    Surface s(5, 4);
-    s.DrawEdge({0, 0, 5, 4}, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RECT);
-    const Legend roles{{SysColor(SysColorIndex::Light3D), 'l'}, {SysColor(SysColorIndex::DarkShadow3D), 'd'},
-                       {SysColor(SysColorIndex::ButtonHighlight), 'h'}, {SysColor(SysColorIndex::ButtonShadow), 's'}};
-    EXPECT_EQ(s.Show(roles), Show({"lllld",
-                                   "lhhsd",
-                                   "lsssd",
-                                   "ddddd"}));
+TEST(Raster, RectangleMatchesGdi) {
+    for (const testsupport::RectanglePicture& c : testsupport::Rectangles()) {
+        Surface s = SurfaceFor(c.expected);
+        s.SetPen(kRed, c.penWidth);
+        s.SetBrush(kBlue, c.solidBrush ? BrushStyle::Solid : BrushStyle::Clear);
+        s.Rectangle(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
+        EXPECT_EQ(s.Show(kPenAndBrush), Show(c.expected)) << c.name;
+    }
 }
 
-TEST(Raster, FocusFrameInvertsEveryOtherStepOfItsWalkAndUndoesItself) {
-    Surface s(4, 4);
-    s.SetOrigin(1, 0);
-    s.DrawFocusRect({-1, 0, 3, 4});
-    const Legend legend{{kBackground, '.'}, {kBackground ^ 0xFFFFFF, 'x'}};
-    EXPECT_EQ(s.Show(legend), Show({".x.x",
-                                    "x...",
-                                    "...x",
-                                    "x.x."}));
-    // Drawn twice it is gone, as a focus frame is taken away; one inversion
-    // each, whatever the walk visits twice.
-    s.DrawFocusRect({-1, 0, 3, 4});
-    EXPECT_EQ(s.inversions, 2);
-    EXPECT_EQ(s.Show(legend), Show({"....", "....", "....", "...."}));
+TEST(Raster, EdgesMatchGdi) {
+    for (const testsupport::EdgePicture& c : testsupport::Edges()) {
+        Surface s = SurfaceFor(c.expected);
+        s.DrawEdge({1, 1, 10, 8}, c.edge, c.sides);
+        EXPECT_EQ(s.Show(kFrames), Show(c.expected)) << c.name;
+    }
+}
+
+TEST(Raster, PushButtonFramesMatchGdi) {
+    for (const testsupport::PushButtonPicture& c : testsupport::PushButtonFrames()) {
+        Surface s = SurfaceFor(c.expected);
+        s.DrawPushButtonFrame(c.rect, c.pushed);
+        EXPECT_EQ(s.Show(kFrames), Show(c.expected)) << c.name;
+    }
+}
+
+TEST(Raster, FocusFramesMatchGdiAndUndoThemselves) {
+    const Legend inverted{{Rgb(0, 0, 0), '.'}, {Rgb(255, 255, 255), '~'}};
+    for (const testsupport::FocusPicture& c : testsupport::FocusRectangles()) {
+        Surface s = SurfaceFor(c.expected, Rgb(0, 0, 0));
+        s.SetOrigin(c.originX, 0);
+        s.DrawFocusRect(c.rect);
+        EXPECT_EQ(s.Show(inverted), Show(c.expected)) << "origin " << c.originX;
+        // One inversion of each pixel, whatever the walk visits twice, so a
+        // second frame takes the first away.
+        s.DrawFocusRect(c.rect);
+        EXPECT_EQ(s.inversions, 2);
+        EXPECT_EQ(s.Show(inverted), Show(Grid(c.expected.size(), std::string(c.expected.front().size(), '.'))));
+    }
 }
 
 class RasterText : public ::testing::Test {

@@ -44,6 +44,15 @@ TEST(Mnemonic, HidesAmpersandsAndMarksTheNextCharacter) {
     }
 }
 
+TEST(Mnemonic, EscapedTextShowsAsWrittenWithNothingUnderlined) {
+    for (const char* text : {"Salt & pepper", "&&", "&Exit", "end&", "R&D \xC8\x98&\xC8\x99", ""}) {
+        const MnemonicText m = plat::ParseMnemonic(plat::EscapeMnemonics(text));
+        EXPECT_EQ(m.shown, text);
+        EXPECT_EQ(m.underlineAt, std::string::npos) << text;
+        EXPECT_EQ(m.mnemonic, 0u) << text;
+    }
+}
+
 TEST(FoldCase, PairsCapitalAndSmallLettersOfTheCaptionScripts) {
     const std::pair<char32_t, char32_t> same[] = {
         {U'A', U'a'},           {U'Z', U'z'},           {U'\u00C0', U'\u00E0'},  // À à

@@ -160,10 +160,6 @@ const plat::Font* FakePlatform::GetFont(const plat::FontRequest& request) {
     return reinterpret_cast<const plat::Font*>(fonts_.back().get());
 }
 
-void FakePlatform::SetIcon(int width, int height, const std::uint32_t*) {
-    icons.push_back(std::to_string(width) + "x" + std::to_string(height));
-}
-
 int FakePlatform::Run() { return exitCode < 0 ? 0 : exitCode; }
 
 void FakePlatform::Quit(int code) {

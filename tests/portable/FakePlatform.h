@@ -54,8 +54,6 @@ public:
     void Hide() override { hidden = true; }
     void Invalidate(const plat::Rect& r) override;
     void Update(const plat::Rect& r) override;
-    bool IsActive() const override { return false; }
-    void Activate() override {}
     void CaptureMouse(bool) override {}
 
     // Paints what is pending, as the event loop does when idle.
@@ -83,7 +81,7 @@ public:
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams& params, plat::WindowEvents& events) override;
     std::unique_ptr<plat::Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) override;
     const plat::Font* GetFont(const plat::FontRequest& request) override;
-    void SetIcon(int width, int height, const std::uint32_t* argb) override;
+    void SetIcon(const unsigned char*, std::size_t) override {}
     int Run() override;
     void Quit(int exitCode) override;
     void MessageBox(const plat::Window* owner, const std::string& caption, const std::string& text) override;
@@ -111,7 +109,6 @@ public:
     std::vector<plat::ShellOpenRequest> shellRequests;
     bool quit = false;
     int exitCode = -1;
-    std::vector<std::string> icons;  // the size of each icon set, as "WxH"
     FakeWindow* window = nullptr;  // the last window made
 
 private:

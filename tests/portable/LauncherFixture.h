@@ -38,8 +38,8 @@ protected:
     void Type(char32_t ch, unsigned modifiers = 0) { events().Char(ch, modifiers); }
     void ClickAt(int x, int y, bool doubleClick = false) {
         events().MouseMove(x, y);
-        events().MouseDown(plat::MouseButton::Left, x, y, doubleClick);
-        events().MouseUp(plat::MouseButton::Left, x, y);
+        events().MouseDown(x, y, doubleClick);
+        events().MouseUp(x, y);
     }
     void AddFile(const std::string& path, bool regular = true) { platform->files[path] = regular; }
     vcl::TWinControl* Focus() const { return form->ActiveControl(); }

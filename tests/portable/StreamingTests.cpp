@@ -1,6 +1,7 @@
 // Reading window descriptions.
 #include <gtest/gtest.h>
 
+#include "ColorBtn.h"
 #include "FakePlatform.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -86,6 +87,96 @@ TEST(Description, MisfitsAreReportedWithLineObjectAndProperty) {
         EXPECT_FALSE(form.ReadDescription(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+// A form whose methods are the handlers a description may name.
+class HandlerForm : public vcl::TForm {
+public:
+    using TForm::TForm;
+    std::vector<std::string> calls;
+    vcl::TNotifyEvent FindMethod(const std::string& name) override {
+        return [this, name](vcl::TObject*) { calls.push_back(name); };
+    }
+};
+
+// Everything the colour button publishes, as a designer saves it: a
+// description that uses any of it must load, and each value must arrive.
+TEST(Description, AColourButtonTakesEveryPropertyItPublishes) {
+    const char* text =
+        "object F: TForm\n"
+        "  ShowHint = True\n"
+        "  object B: TColorBtn\n"
+        "    Left = 12\n"
+        "    Top = 34\n"
+        "    Width = 110\n"
+        "    Height = 25\n"
+        "    Cancel = True\n"
+        "    Caption = '&Go'\n"
+        "    Default = True\n"
+        "    Enabled = False\n"
+        "    Font.Charset = ANSI_CHARSET\n"
+        "    Font.Color = clBtnText\n"
+        "    Font.Height = -12\n"
+        "    Font.Name = 'Arial'\n"
+        "    Font.Style = [fsBold]\n"
+        "    Hint = 'Go there'\n"
+        "    ModalResult = 1\n"
+        "    ParentFont = False\n"
+        "    ParentShowHint = False\n"
+        "    ShowHint = False\n"
+        "    TabOrder = 0\n"
+        "    TabStop = False\n"
+        "    Visible = True\n"
+        "    OnClick = Clicked\n"
+        "    OnEnter = Entered\n"
+        "    OnExit = Left\n"
+        "    Color = clBtnHighlight\n"
+        "    Margin = 2\n"
+        "    Spacing = 6\n"
+        "    Style = bsWin31\n"
+        "  end\n"
+        "  object Follower: TColorBtn\n"
+        "    ParentShowHint = True\n"
+        "  end\n"
+        "end\n";
+    ASSERT_TRUE(vcl::Application->Initialize(std::make_unique<fake::FakePlatform>()));
+    vcl::RegisterClass<TColorBtn>("TColorBtn");
+    HandlerForm form(nullptr);
+    std::string error;
+    ASSERT_TRUE(form.ReadDescription(text, error)) << error;
+    auto* b = dynamic_cast<TColorBtn*>(form.FindComponent("B"));
+    auto* follower = dynamic_cast<TColorBtn*>(form.FindComponent("Follower"));
+    ASSERT_TRUE(b && follower);
+
+    EXPECT_EQ(b->BoundsRect(), (plat::Rect{12, 34, 122, 59}));
+    EXPECT_TRUE(b->Cancel());
+    EXPECT_EQ(b->Caption(), "&Go");
+    EXPECT_TRUE(b->Default());
+    EXPECT_FALSE(b->Enabled());
+    EXPECT_EQ(b->Font().Charset(), vcl::ANSI_CHARSET);
+    EXPECT_EQ(b->Font().Color(), vcl::clBtnText);
+    EXPECT_EQ(b->Font().Height(), -12);
+    EXPECT_EQ(b->Font().Name(), "Arial");
+    EXPECT_TRUE(b->Font().Bold());
+    EXPECT_EQ(b->Hint(), "Go there");
+    EXPECT_EQ(b->ModalResult(), 1);
+    EXPECT_FALSE(b->ParentFont());
+    EXPECT_FALSE(b->ParentShowHint());
+    EXPECT_FALSE(b->ShowHint());
+    EXPECT_EQ(b->TabOrder(), 0);
+    EXPECT_FALSE(b->TabStop());
+    EXPECT_TRUE(b->Visible());
+    EXPECT_EQ(b->Color(), vcl::clBtnHighlight);
+    EXPECT_EQ(b->Margin(), 2);
+    EXPECT_EQ(b->Spacing(), 6);
+    EXPECT_EQ(b->Style(), bsWin31);
+    b->Click();
+    b->OnEnter(b);
+    b->OnExit(b);
+    EXPECT_EQ(form.calls, (std::vector<std::string>{"Clicked", "Entered", "Left"}));
+    // A control that takes its hint setting from the form follows the form.
+    EXPECT_TRUE(follower->ParentShowHint());
+    EXPECT_TRUE(follower->ShowHint());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include "FakePlatform.h"
 #include "Forms.h"
-#include "Resources.h"
 #include "System.h"
 
 namespace {
@@ -63,15 +62,6 @@ TEST_F(SystemTest, FailingToOpenTheDisplayFailsInitialization) {
     EXPECT_FALSE(vcl::Application->Initialize(std::move(owned)));
     std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, "Autorun: cannot open display\n");
-}
-
-TEST_F(SystemTest, OnlyAnIconThatDecodesReachesThePlatform) {
-    const unsigned char junk[] = "not an icon";
-    vcl::Application->SetIcon(junk, sizeof junk);
-    EXPECT_TRUE(platform->icons.empty());
-    const res::Blob icon = res::MainIcon();
-    vcl::Application->SetIcon(icon.data, icon.size);
-    EXPECT_EQ(platform->icons, std::vector<std::string>{"32x32"});
 }
 
 TEST(Fonts, PointSizesMatchPixelHeightsAt96Dpi) {

@@ -2,12 +2,14 @@
 // platforms need them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "IconDecoder.h"
+#include "IconFile.h"
 #include "JpegSupport.h"
 #include "Resources.h"
 
@@ -97,8 +99,20 @@ TEST(SplashPicture, StaysPlainBehindTheButtonsAndTheCloseBox) {
     }
 }
 
+// Where the launcher finds its icon: in its own data on Linux, only in the
+// program's resources on Windows.
+TEST(MainIcon, IsCarriedOnceAsTheIconFile) {
+    const res::Blob carried = res::MainIcon(), file = IconFile();
+#ifdef _WIN32
+    EXPECT_EQ(carried.size, 0u);
+#else
+    ASSERT_EQ(carried.size, file.size);
+    EXPECT_TRUE(std::equal(carried.data, carried.data + carried.size, file.data));
+#endif
+}
+
 TEST(MainIcon, IsOneClassic32x32EntryWith256Colours) {
-    const res::Blob ico = res::MainIcon();
+    const res::Blob ico = IconFile();
     ASSERT_GE(ico.size, 22u + 40u);
     EXPECT_EQ(U16LE(ico.data + 0), 0);
     EXPECT_EQ(U16LE(ico.data + 2), 1) << "type: icon";
@@ -126,9 +140,9 @@ TEST(MainIcon, IsOneClassic32x32EntryWith256Colours) {
 }
 
 TEST(MainIcon, DecodesTo32x32WithTransparentCornersAndAnOpaqueMiddle) {
-    const res::Blob ico = res::MainIcon();
-    vcl::DecodedIcon icon;
-    ASSERT_TRUE(vcl::DecodeIcon(ico.data, ico.size, 32, icon));
+    const res::Blob ico = IconFile();
+    plat::DecodedIcon icon;
+    ASSERT_TRUE(plat::DecodeIcon(ico.data, ico.size, 32, icon));
     ASSERT_EQ(icon.width, 32);
     ASSERT_EQ(icon.height, 32);
     ASSERT_EQ(icon.argb.size(), 32u * 32u);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "IconDecoder.h"
-#include "Resources.h"
+#include "IconFile.h"
 
 namespace {
 
@@ -159,8 +159,8 @@ class DecodeIconEntry : public testing::TestWithParam<Entry> {};
 TEST_P(DecodeIconEntry, GivesEveryPixelTopRowFirst) {
     const Entry& e = GetParam();
     const Bytes ico = MakeIcon({e});
-    vcl::DecodedIcon icon;
-    ASSERT_TRUE(vcl::DecodeIcon(ico.data(), ico.size(), e.width, icon));
+    plat::DecodedIcon icon;
+    ASSERT_TRUE(plat::DecodeIcon(ico.data(), ico.size(), e.width, icon));
     EXPECT_EQ(icon.width, e.width);
     EXPECT_EQ(icon.height, e.height);
     EXPECT_EQ(icon.argb, Expected(e));
@@ -186,8 +186,8 @@ class DecodeIconChoice : public testing::TestWithParam<Choice> {};
 
 TEST_P(DecodeIconChoice, TakesTheClosestSizeThenTheLargerThenTheMostColours) {
     const Bytes ico = MakeIcon({Entry{16, 16, 8}, Entry{32, 32, 4}, Entry{32, 32, 8}, Entry{48, 48, 8}, Entry{32, 32, 1}});
-    vcl::DecodedIcon icon;
-    ASSERT_TRUE(vcl::DecodeIcon(ico.data(), ico.size(), GetParam().wanted, icon));
+    plat::DecodedIcon icon;
+    ASSERT_TRUE(plat::DecodeIcon(ico.data(), ico.size(), GetParam().wanted, icon));
     EXPECT_EQ(icon.width, GetParam().expected.width);
     EXPECT_EQ(icon.argb, Expected(GetParam().expected));
 }
@@ -220,8 +220,8 @@ TEST(DecodeIcon, PassesOverEntriesItCannotRead) {
         SCOPED_TRACE(c.name);
         Bytes ico = MakeIcon({Entry{48, 48, 8}, good});
         c.breakFirst(ico);
-        vcl::DecodedIcon icon;
-        ASSERT_TRUE(vcl::DecodeIcon(ico.data(), ico.size(), 48, icon));
+        plat::DecodedIcon icon;
+        ASSERT_TRUE(plat::DecodeIcon(ico.data(), ico.size(), 48, icon));
         EXPECT_EQ(icon.width, 16);
         EXPECT_EQ(icon.argb, Expected(good));
     }
@@ -260,10 +260,10 @@ class DecodeIconRejects : public testing::TestWithParam<Corruption> {};
 TEST_P(DecodeIconRejects, AndLeavesTheResultAlone) {
     Bytes ico = MakeIcon({Entry{32, 32, GetParam().bitCount}});
     GetParam().apply(ico);
-    vcl::DecodedIcon icon;
+    plat::DecodedIcon icon;
     icon.width = 3;
     icon.argb.assign(2, 0x12345678u);
-    EXPECT_FALSE(vcl::DecodeIcon(ico.data(), ico.size(), 32, icon));
+    EXPECT_FALSE(plat::DecodeIcon(ico.data(), ico.size(), 32, icon));
     EXPECT_EQ(icon.width, 3);
     EXPECT_EQ(icon.height, 0);
     EXPECT_EQ(icon.argb, std::vector<std::uint32_t>(2, 0x12345678u));
@@ -320,11 +320,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Every cut of the real icon must be refused; run under a memory checker this
 // also shows that no cut is read past its end.
 TEST(DecodeIcon, RefusesEveryTruncationOfTheRealIcon) {
-    const res::Blob blob = res::MainIcon();
+    const res::Blob blob = IconFile();
     for (std::size_t n = 0; n < blob.size; ++n) {
         const Bytes cut(blob.data, blob.data + n);
-        vcl::DecodedIcon icon;
-        EXPECT_FALSE(vcl::DecodeIcon(cut.data(), cut.size(), 32, icon)) << "length " << n;
+        plat::DecodedIcon icon;
+        EXPECT_FALSE(plat::DecodeIcon(cut.data(), cut.size(), 32, icon)) << "length " << n;
     }
 }
 

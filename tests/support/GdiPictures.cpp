@@ -2,6 +2,22 @@
 
 namespace testsupport {
 
+namespace {
+// Both rings of an edge, as windows.h names them; the program itself draws
+// one ring at a time.
+constexpr unsigned kRaised = plat::BDR_RAISEDOUTER | plat::BDR_RAISEDINNER;
+constexpr unsigned kSunken = plat::BDR_SUNKENOUTER | plat::BDR_SUNKENINNER;
+}  // namespace
+
+std::map<plat::ColorRef, char> FrameLegend(plat::ColorRef background) {
+    using plat::SysColor, plat::SysColorIndex;
+    return {{background, '.'},
+            {SysColor(SysColorIndex::Light3D), 'l'},
+            {SysColor(SysColorIndex::ButtonHighlight), 'h'},
+            {SysColor(SysColorIndex::ButtonShadow), 's'},
+            {SysColor(SysColorIndex::DarkShadow3D), 'd'}};
+}
+
 const std::vector<EdgePicture>& Edges() {
     static const std::vector<EdgePicture> pictures = {
         {"RaisedOuterRect", plat::BDR_RAISEDOUTER, plat::BF_RECT,
@@ -44,7 +60,7 @@ const std::vector<EdgePicture>& Edges() {
           ".d.......l.",
           ".lllllllll.",
           "..........."}},
-        {"RaisedRect", plat::EDGE_RAISED, plat::BF_RECT,
+        {"RaisedRect", kRaised, plat::BF_RECT,
          {"...........",
           ".lllllllld.",
           ".lhhhhhhsd.",
@@ -54,7 +70,7 @@ const std::vector<EdgePicture>& Edges() {
           ".lsssssssd.",
           ".ddddddddd.",
           "..........."}},
-        {"SunkenRect", plat::EDGE_SUNKEN, plat::BF_RECT,
+        {"SunkenRect", kSunken, plat::BF_RECT,
          {"...........",
           ".ssssssssh.",
           ".sddddddlh.",
@@ -74,7 +90,7 @@ const std::vector<EdgePicture>& Edges() {
           ".lllllllld.",
           ".ddddddddd.",
           "..........."}},
-        {"RaisedTopRight", plat::EDGE_RAISED, plat::BF_TOP | plat::BF_RIGHT,
+        {"RaisedTopRight", kRaised, plat::BF_TOP | plat::BF_RIGHT,
          {"...........",
           ".lllllllld.",
           ".hhhhhhhsd.",
@@ -84,7 +100,7 @@ const std::vector<EdgePicture>& Edges() {
           "........sd.",
           "........sd.",
           "..........."}},
-        {"RaisedLeftBottom", plat::EDGE_RAISED, plat::BF_LEFT | plat::BF_BOTTOM,
+        {"RaisedLeftBottom", kRaised, plat::BF_LEFT | plat::BF_BOTTOM,
          {"...........",
           ".lh........",
           ".lh........",
@@ -94,7 +110,7 @@ const std::vector<EdgePicture>& Edges() {
           ".lssssssss.",
           ".ddddddddd.",
           "..........."}},
-        {"RaisedTop", plat::EDGE_RAISED, plat::BF_TOP,
+        {"RaisedTop", kRaised, plat::BF_TOP,
          {"...........",
           ".lllllllll.",
           ".hhhhhhhhh.",
@@ -104,7 +120,7 @@ const std::vector<EdgePicture>& Edges() {
           "...........",
           "...........",
           "..........."}},
-        {"RaisedBottomRight", plat::EDGE_RAISED, plat::BF_BOTTOMRIGHT,
+        {"RaisedBottomRight", kRaised, plat::BF_BOTTOMRIGHT,
          {"...........",
           "........sd.",
           "........sd.",
@@ -114,7 +130,7 @@ const std::vector<EdgePicture>& Edges() {
           ".ssssssssd.",
           ".ddddddddd.",
           "..........."}},
-        {"SunkenLeftTopRight", plat::EDGE_SUNKEN, plat::BF_LEFT | plat::BF_TOP | plat::BF_RIGHT,
+        {"SunkenLeftTopRight", kSunken, plat::BF_LEFT | plat::BF_TOP | plat::BF_RIGHT,
          {"...........",
           ".ssssssssh.",
           ".sddddddlh.",
@@ -154,7 +170,7 @@ const std::vector<EdgePicture>& Edges() {
           ".h.........",
           ".h.........",
           "..........."}},
-        {"RaisedTopLeft", plat::EDGE_RAISED, plat::BF_TOPLEFT,
+        {"RaisedTopLeft", kRaised, plat::BF_TOPLEFT,
          {"...........",
           ".lllllllll.",
           ".lhhhhhhhh.",

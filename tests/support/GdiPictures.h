@@ -9,12 +9,17 @@
 
 #include "Platform.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
 using Picture = std::vector<std::string>;
+
+// The letters l, h, s and d for the system's frame colours, and "." for
+// `background`, as a reader of pixels maps them.
+std::map<plat::ColorRef, char> FrameLegend(plat::ColorRef background);
 
 // DrawEdge({1, 1, 10, 8}, edge, sides): top and left lines stop short of a
 // far corner that the right or bottom line draws; the inner border is inset

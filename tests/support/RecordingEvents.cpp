@@ -16,15 +16,6 @@ std::string Modifiers(unsigned modifiers) {
     return text;
 }
 
-const char* ButtonName(plat::MouseButton button) {
-    switch (button) {
-        case plat::MouseButton::Left: return "left";
-        case plat::MouseButton::Middle: return "middle";
-        case plat::MouseButton::Right: return "right";
-    }
-    return "?";
-}
-
 std::string Key(int virtualKey) {
     char text[16];
     std::snprintf(text, sizeof text, "%02X", unsigned(virtualKey));
@@ -54,13 +45,12 @@ void RecordingEvents::Paint(plat::DeviceContext& dc, const plat::Rect& dirty) {
 
 void RecordingEvents::MouseMove(int x, int y) { log.push_back("move " + Point(x, y)); }
 
-void RecordingEvents::MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) {
-    log.push_back(std::string("down ") + ButtonName(button) + " " + Point(x, y) + (doubleClick ? " double" : ""));
+// "left": the only button the layers report.
+void RecordingEvents::MouseDown(int x, int y, bool doubleClick) {
+    log.push_back("down left " + Point(x, y) + (doubleClick ? " double" : ""));
 }
 
-void RecordingEvents::MouseUp(plat::MouseButton button, int x, int y) {
-    log.push_back(std::string("up ") + ButtonName(button) + " " + Point(x, y));
-}
+void RecordingEvents::MouseUp(int x, int y) { log.push_back("up left " + Point(x, y)); }
 
 void RecordingEvents::MouseLeftWindow() { log.push_back("leave"); }
 

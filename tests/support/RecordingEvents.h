@@ -33,8 +33,8 @@ public:
 
     void Paint(plat::DeviceContext& dc, const plat::Rect& dirty) override;
     void MouseMove(int x, int y) override;
-    void MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) override;
-    void MouseUp(plat::MouseButton button, int x, int y) override;
+    void MouseDown(int x, int y, bool doubleClick) override;
+    void MouseUp(int x, int y) override;
     void MouseLeftWindow() override;
     void KeyDown(int virtualKey, unsigned modifiers) override;
     void KeyUp(int virtualKey, unsigned modifiers) override;

@@ -34,8 +34,8 @@ private:
 class NoEvents final : public plat::WindowEvents {
     void Paint(plat::DeviceContext&, const plat::Rect&) override {}
     void MouseMove(int, int) override {}
-    void MouseDown(plat::MouseButton, int, int, bool) override {}
-    void MouseUp(plat::MouseButton, int, int) override {}
+    void MouseDown(int, int, bool) override {}
+    void MouseUp(int, int) override {}
     void MouseLeftWindow() override {}
     void KeyDown(int, unsigned) override {}
     void KeyUp(int, unsigned) override {}

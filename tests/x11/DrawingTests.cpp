@@ -76,8 +76,7 @@ TEST_F(DrawingTest, RectangleFollowsTheOriginAndTheClip) {
                                ".........."}));
 }
 
-const Legend kFrameLegend{
-    {kBackground, '.'}, {SysColor(22), 'l'}, {SysColor(20), 'h'}, {SysColor(16), 's'}, {SysColor(21), 'd'}};
+const Legend kFrameLegend = testsupport::FrameLegend(kBackground);
 
 TEST_F(DrawingTest, DrawEdgeMatchesGdiForEveryKindAndSomeSides) {
     for (const testsupport::EdgePicture& c : testsupport::Edges()) {
@@ -115,7 +114,7 @@ TEST_F(DrawingTest, FocusRectMatchesGdiDotForDot) {
 }
 
 TEST_F(DrawingTest, FocusRectInvertsSoDrawingItTwiceRestores) {
-    const ColorRef face = SysColor(15);
+    const ColorRef face = SysColor(SysColorIndex::ButtonFace);
     const Legend legend{{face, 'F'}, {Rgb(255 - 212, 255 - 208, 255 - 200), 'x'}};
     const Grid once = Draw([&](DeviceContext& dc) { dc.DrawFocusRect({1, 1, 10, 8}); }, {0, 0, 12, 9},
                            legend, face);

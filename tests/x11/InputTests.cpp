@@ -100,7 +100,7 @@ TEST_F(InputTest, ClicksApartInPlaceOrTimeAreSingle) {
     EXPECT_EQ(w.events->Lines("down"), (std::vector<std::string>{"down left 50,30", "down left 50,30"}));
 }
 
-TEST_F(InputTest, MiddleAndRightButtonsAndLeavingTheWindow) {
+TEST_F(InputTest, MiddleAndRightButtonsAreNotReportedLeavingTheWindowIs) {
     Xdotool({"mousemove", std::to_string(x + 40), std::to_string(y + 50), "click", "2", "click", "3",
              "mousemove", std::to_string(x + 60), std::to_string(y + 55), "mousemove",
              std::to_string(x + 400), std::to_string(y + 50)});
@@ -108,8 +108,7 @@ TEST_F(InputTest, MiddleAndRightButtonsAndLeavingTheWindow) {
     std::vector<std::string> mouse;
     for (const std::string& line : w.events->log)
         if (line != "close" && line.rfind("move", 0) != 0) mouse.push_back(line);
-    EXPECT_EQ(mouse, (std::vector<std::string>{"down middle 40,50", "up middle 40,50", "down right 40,50", "up right 40,50",
-                                               "leave"}));
+    EXPECT_EQ(mouse, std::vector<std::string>{"leave"});
     EXPECT_EQ(w.events->Lines("move").front(), "move 40,50");
     EXPECT_NE(std::find(w.events->log.begin(), w.events->log.end(), "move 60,55"), w.events->log.end());
 }
@@ -130,18 +129,18 @@ protected:
     }
 };
 
-TEST_F(ActivationTest, ShownWindowIsActive) { EXPECT_TRUE(w.window->IsActive()); }
+TEST_F(ActivationTest, ShownWindowIsActive) { EXPECT_TRUE(w.x11().IsActive()); }
 
 TEST_F(ActivationTest, FocusElsewhereAndBackReportsOnceEach) {
     Focus(Elsewhere());
     RunUntilClosed(w);
     EXPECT_EQ(Activations(), std::vector<std::string>{"inactive"});
-    EXPECT_FALSE(w.window->IsActive());
+    EXPECT_FALSE(w.x11().IsActive());
 
     Focus(w.xid());
     RunUntilClosed(w);
     EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive", "active"}));
-    EXPECT_TRUE(w.window->IsActive());
+    EXPECT_TRUE(w.x11().IsActive());
 }
 
 TEST_F(ActivationTest, FocusThatComesStraightBackIsNoChange) {
@@ -149,7 +148,7 @@ TEST_F(ActivationTest, FocusThatComesStraightBackIsNoChange) {
     Focus(w.xid());
     RunUntilClosed(w);
     EXPECT_TRUE(Activations().empty());
-    EXPECT_TRUE(w.window->IsActive());
+    EXPECT_TRUE(w.x11().IsActive());
 }
 
 TEST_F(ActivationTest, KeyboardGrabsAreNoChange) {
@@ -161,13 +160,13 @@ TEST_F(ActivationTest, KeyboardGrabsAreNoChange) {
     XSync(d, False);
     RunUntilClosed(w);
     EXPECT_TRUE(Activations().empty());
-    EXPECT_TRUE(w.window->IsActive());
+    EXPECT_TRUE(w.x11().IsActive());
 }
 
 TEST_F(ActivationTest, ActivateTakesTheFocusBack) {
     Focus(Elsewhere());
     RunUntilClosed(w);
-    w.window->Activate();
+    w.x11().Activate();
     desktop_.WaitForFocus(w.xid());
     RunUntilClosed(w);
     EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive", "active"}));

@@ -160,7 +160,7 @@ TEST_F(MessageBoxTest, OwnerRepaintsButGetsNoInputAndThenTheFocusBack) {
     int revert;
     XGetInputFocus(desktop_.display(), &focus, &revert);
     EXPECT_EQ(focus, owner.xid());
-    EXPECT_TRUE(owner.window->IsActive());
+    EXPECT_TRUE(owner.x11().IsActive());
     EXPECT_TRUE(owner.events->Lines("down").empty()) << "the click on the owner was not kept for later";
 }
 

@@ -85,7 +85,7 @@ TEST_F(WindowManagerTest, UndecoratedWindowIsCentredAndGivenTheFocus) {
     desktop_.WaitForFocus(w.xid());
     RunUntilClosed(w);
     EXPECT_EQ(w.events->Lines("active").size(), 1u);
-    EXPECT_TRUE(w.window->IsActive());
+    EXPECT_TRUE(w.x11().IsActive());
 
     EXPECT_EQ(FrameExtents(w.xid()), (std::vector<unsigned long>{0, 0, 0, 0}));
     const Rect monitor = connection().PrimaryMonitor();
@@ -136,7 +136,7 @@ TEST_F(WindowManagerTest, MessageBoxIsFramedCentredAndHandsTheFocusBack) {
 
     desktop_.WaitForFocus(owner.xid());
     RunUntilClosed(owner);
-    EXPECT_TRUE(owner.window->IsActive());
+    EXPECT_TRUE(owner.x11().IsActive());
 }
 
 }  // namespace

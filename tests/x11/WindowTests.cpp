@@ -2,6 +2,9 @@
 // event loop paints it.
 #include "TestSupport.h"
 
+#include "IconDecoder.h"
+#include "Resources.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -78,16 +81,24 @@ TEST_F(X11Test, WindowIsCentredUndecoratedFixedAndNamed) {
     XFree(protocols);
 }
 
-TEST_F(X11Test, IconGoesOnEveryWindowMadeAfterSetIcon) {
+TEST_F(X11Test, IconGoesOnEveryWindowMadeAfterSetIconAsItsPixels) {
     TestWindow before = MakeWindow("before icon");
-    const std::uint32_t argb[] = {0xFF112233, 0x00000000, 0x80FFFFFF, 0xFFABCDEF};
-    platform().SetIcon(2, 2, argb);
+    const unsigned char junk[] = "not an icon";
+    platform().SetIcon(junk, sizeof junk);
+    TestWindow afterJunk = MakeWindow("after junk");
+    const res::Blob ico = res::MainIcon();
+    platform().SetIcon(ico.data, ico.size);
     TestWindow after = MakeWindow("after icon");
     TestWindow later = MakeWindow("later still");
     XSync(display(), False);
 
     EXPECT_TRUE(desktop_.CardinalProperty(before.xid(), "_NET_WM_ICON", XA_CARDINAL).empty());
-    const std::vector<unsigned long> expected{2, 2, 0xFF112233, 0x00000000, 0x80FFFFFF, 0xFFABCDEF};
+    EXPECT_TRUE(desktop_.CardinalProperty(afterJunk.xid(), "_NET_WM_ICON", XA_CARDINAL).empty());
+    plat::DecodedIcon icon;
+    ASSERT_TRUE(plat::DecodeIcon(ico.data, ico.size, 32, icon));
+    std::vector<unsigned long> expected{32, 32};
+    expected.insert(expected.end(), icon.argb.begin(), icon.argb.end());
+    EXPECT_EQ(expected[2] >> 24, 0u) << "a transparent corner";
     EXPECT_EQ(desktop_.CardinalProperty(after.xid(), "_NET_WM_ICON", XA_CARDINAL), expected);
     EXPECT_EQ(desktop_.CardinalProperty(later.xid(), "_NET_WM_ICON", XA_CARDINAL), expected);
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vcl {
+namespace plat {
 
 struct DecodedIcon {
     int width = 0, height = 0;
@@ -20,4 +20,4 @@ struct DecodedIcon {
 // as it was, when no entry can be read within `size` bytes.
 bool DecodeIcon(const unsigned char* data, std::size_t size, int wantedSize, DecodedIcon& out);
 
-}  // namespace vcl
+}  // namespace plat

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-namespace vcl {
+namespace plat {
 namespace {
 
 // Windows itself draws nothing larger.
@@ -186,4 +186,4 @@ bool DecodeIcon(const unsigned char* data, std::size_t size, int wantedSize, Dec
     return true;
 }
 
-}  // namespace vcl
+}  // namespace plat

@@ -1,4 +1,4 @@
-#include "Platform.h"
+#include "Raster.h"
 
 #include <array>
 
@@ -41,7 +41,7 @@ constexpr std::array<ColorRef, 29> kStandardScheme = {
 
 }  // namespace
 
-ColorRef SysColor(int index) {
+ColorRef ClassicSysColor(int index) {
     if (index < 0 || index >= int(kStandardScheme.size())) return 0;
     return kStandardScheme[std::size_t(index)];
 }
