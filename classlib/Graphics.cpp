@@ -187,27 +187,16 @@ bool TJPEGImage::ScaleForPPI(int ppi, int shownWidth, int shownHeight) {
     decoded_.clear();
     width_ = ScaledLength(naturalWidth_, ppi);
     height_ = ScaledLength(naturalHeight_, ppi);
-    // At 96 dpi the whole picture as decoded; elsewhere only what is seen.
-    int keepWidth = decodedWidth_, keepHeight = decodedHeight_;
-    const std::uint8_t* kept = pixels.data();
-    std::vector<std::uint8_t> cut;
-    if (ppi != DesignPixelsPerInch) {
-        keepWidth = std::min(width_, shownWidth);
-        keepHeight = std::min(height_, shownHeight);
-        if (eighths == 8) {
-            ResampleRgb({decodedWidth_, decodedHeight_, pixels.data()}, width_, height_, keepWidth, keepHeight, cut);
-        } else {
-            // The decoder's size rounds up, where the layout rounds to the nearest.
-            keepWidth = std::min(keepWidth, decodedWidth_);
-            keepHeight = std::min(keepHeight, decodedHeight_);
-            const std::size_t row = std::size_t(keepWidth) * 3;
-            cut.resize(row * std::size_t(keepHeight));
-            for (int y = 0; y < keepHeight; ++y)
-                std::copy_n(&pixels[std::size_t(y) * std::size_t(decodedWidth_) * 3], row, &cut[std::size_t(y) * row]);
-        }
-        kept = cut.data();
+    // As decoded, at 96 dpi and at the decoder's own steps (the window cuts
+    // the rest off as it draws); resampled, only what is seen.
+    if (eighths != 8 || ppi == DesignPixelsPerInch) {
+        bitmap_ = Sys().CreateBitmap(decodedWidth_, decodedHeight_, pixels.data());
+        return bitmap_ != nullptr;
     }
-    bitmap_ = Sys().CreateBitmap(keepWidth, keepHeight, kept);
+    const int keepWidth = std::min(width_, shownWidth), keepHeight = std::min(height_, shownHeight);
+    std::vector<std::uint8_t> kept;
+    ResampleRgb({decodedWidth_, decodedHeight_, pixels.data()}, width_, height_, keepWidth, keepHeight, kept);
+    bitmap_ = Sys().CreateBitmap(keepWidth, keepHeight, kept.data());
     return bitmap_ != nullptr;
 }
 

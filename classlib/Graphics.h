@@ -167,10 +167,10 @@ public:
     // rather than keeping the pixels meanwhile.
     bool LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error,
                         int ppi = DesignPixelsPerInch);
-    // Makes the device bitmap, keeping only what is seen. At the densities
-    // 108 to 192 in steps of 12 (125 %, 150 %, 175 %, 200 % ...) libjpeg
-    // decodes the picture at that size; at others it is resampled from its
-    // 96-dpi size with a cubic filter; at 96 dpi it is as decoded.
+    // Makes the device bitmap. At the densities 108 to 192 in steps of 12
+    // (125 %, 150 %, 175 %, 200 % ...) libjpeg has decoded the picture at
+    // that size; at others it is resampled from its 96-dpi size with a cubic
+    // filter, keeping only what is seen; at 96 dpi it is as decoded.
     bool ScaleForPPI(int ppi, int shownWidth, int shownHeight) override;
     // The picture's size at its density.
     int Width() const override { return width_; }

@@ -4,7 +4,9 @@
 // the picture's resampling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <vector>
 
@@ -56,7 +58,7 @@ protected:
     std::vector<TB*> ActionButtons() const { return {form->B1, form->B2, form->B3}; }
 };
 
-INSTANTIATE_TEST_SUITE_P(Densities, ScaledLauncher, testing::Values(96, 120, 144, 168, 192),
+INSTANTIATE_TEST_SUITE_P(Densities, ScaledLauncher, testing::Values(96, 100, 120, 144, 168, 192),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "dpi"; });
 
 TEST_P(ScaledLauncher, WindowAndControlsAreTheDesignScaled) {
@@ -96,16 +98,22 @@ TEST_P(ScaledLauncher, ActionButtonsStayAlignedAndEvenlySpaced) {
     EXPECT_EQ(Scaled(492) - b3.right, Scaled(492) - Scaled(488));
 }
 
-TEST_P(ScaledLauncher, PictureIsResampledOnceAndCutAtTheWindow) {
+TEST_P(ScaledLauncher, PictureIsMadeOnceForTheDensity) {
     window->dc.calls.clear();
     form->Invalidate();
     window->PaintPending();
     const std::vector<std::string> drawing = window->dc.Drawing();
     ASSERT_GE(drawing.size(), 2u);
-    // At 96 dpi the picture as it is decoded; elsewhere only what is seen.
-    const bool design = GetParam() == 96;
-    const int width = design ? 495 : Scaled(492), height = design ? 500 : Scaled(473);
-    EXPECT_EQ(drawing[1], "DrawBitmap " + std::to_string(width) + "x" + std::to_string(height) + " at 0,0");
+    // As decoded where the decoder scales (96 dpi and its eighth steps, its
+    // sizes rounded up); resampled, only what the window shows.
+    const struct {
+        int ppi;
+        const char* bitmap;
+    } sizes[] = {{96, "495x500"}, {100, "513x493"}, {120, "619x625"}, {144, "743x750"}, {168, "867x875"},
+                 {192, "990x1000"}};
+    const auto size = std::find_if(std::begin(sizes), std::end(sizes), [](const auto& s) { return s.ppi == GetParam(); });
+    ASSERT_NE(size, std::end(sizes));
+    EXPECT_EQ(drawing[1], std::string("DrawBitmap ") + size->bitmap + " at 0,0");
 }
 
 TEST_P(ScaledLauncher, HoverGrowsByDevicePixelsAndAPointAndRestoresExactly) {
