@@ -1,7 +1,11 @@
 // The floor: what no X11 launcher can skip before its first frame. It decodes
-// the picture with libjpeg, opens the caption's font through Xft, maps an
-// undecorated 492x473 window and draws the picture and one caption; nothing
-// more. The launcher's own figures are read against this one's.
+// the picture with libjpeg, finds and opens the caption's font exactly as
+// the launcher does (its font cache: the lean catalogue when that holds the
+// family, else the system's configuration), maps an undecorated 492x473
+// window and draws the picture and one caption; nothing more. The launcher's
+// own figures are read against this one's.
+#include "X11Fonts.h"
+
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -76,12 +80,12 @@ int main() {
     std::unique_ptr<XImage, ImageDestroyer> picture(DecodePicture(d, visual));
     if (!picture) return 1;
 
-    XftFont* opened = XftFontOpen(d, screen, XFT_FAMILY, XftTypeString, "Liberation Sans", XFT_PIXEL_SIZE,
-                                  XftTypeDouble, 11.0, nullptr);
-    if (!opened) return 1;
-    // Xft closes fonts on the display they were opened on; the display outlives the font.
-    auto closeFont = [d](XftFont* f) { XftFontClose(d, f); };
-    std::unique_ptr<XftFont, decltype(closeFont)> ownedFont(opened, closeFont);
+    // B1's caption as the launcher shows it at first: focused, so bold. The
+    // cache closes its fonts on the display, which outlives it.
+    plat::x11::FontCache fonts(d, screen);
+    const plat::Font* font = fonts.HasUsableFont() ? fonts.Get({"MS Sans Serif", -11, true}) : nullptr;
+    if (!font) return 1;
+    XftFont* opened = font->xft;
 
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;

@@ -3,7 +3,7 @@
 median, its spread and its ratio to the floor, then the targets and the
 in-process timings.
 
-    report.py --runs N --idle S results.tsv sizes.tsv inprocess.json
+    report.py --runs N --idle S [--previous results.tsv] results.tsv sizes.tsv inprocess.json
 """
 import argparse
 import json
@@ -12,20 +12,27 @@ import statistics
 COLUMNS = [
     ("floor", "floor"),
     ("autorun", "Autorun (Linux)"),
+    ("floor_fallback", "floor, system fonts"),
+    ("autorun_fallback", "Autorun, system fonts"),
     ("wine", "Autorun.exe (Wine)"),
     ("tk", "Python/Tk"),
     ("yad", "yad"),
 ]
+# The floor each contender is read against: its own font path's.
+FLOOR_OF = {"floor": None, "floor_fallback": None, "autorun_fallback": "floor_fallback"}
 HOVER_BUDGET_MS = 1000 / 60
 WINDOWS_BUDGET_BYTES = 400 * 1024
 
 
-def read_results(path):
-    """{contender: {figure: [values]}} and {contender: failed runs}."""
+def read_results(path, runs=None):
+    """{contender: {figure: [values]}} and {contender: failed runs}; only the
+    runs `runs` picks (by number) when given."""
     figures, failures = {}, {}
     with open(path) as lines:
         for line in lines:
-            contender, _run, fields = line.rstrip("\n").split("\t", 2)
+            contender, run, fields = line.rstrip("\n").split("\t", 2)
+            if runs and not runs(int(run)):
+                continue
             mine = figures.setdefault(contender, {})
             for field in fields.split():
                 key, value = field.split("=", 1)
@@ -70,13 +77,13 @@ def table(figures, sizes, columns, idle):
     ]
     out = ["| Figure | " + " | ".join(title for _, title in columns) + " |",
            "|---|" + "---|" * len(columns)]
-    floor = figures.get("floor", {})
     for title, key, digits, scale, versus_floor in rows:
-        floor_median = median(floor.get(key, [])) if versus_floor else None
         cells = []
         for name, _ in columns:
             values = figures.get(name, {}).get(key, [])
-            cells.append(cell(values, floor_median if name != "floor" else None, digits, scale))
+            floor = FLOOR_OF.get(name, "floor")
+            floor_median = median(figures.get(floor, {}).get(key, [])) if versus_floor and floor else None
+            cells.append(cell(values, floor_median, digits, scale))
         out.append(f"| {title} | " + " | ".join(cells) + " |")
 
     def size_row(title, suffix):
@@ -110,20 +117,12 @@ def targets(figures, sizes):
     def first_frame(name):
         return median(figures.get(name, {}).get("first_frame_ms", []))
 
-    ours, floor = first_frame("autorun"), first_frame("floor")
-    if ours and floor:
-        out.append(f"| First frame within 1.2× the floor | {ours:.1f} ms = {ours / floor:.2f}× the floor's "
-                   f"{floor:.1f} ms | {verdict(ours <= 1.2 * floor)} |")
+    ours = first_frame("autorun")
     for name, title, factor in (("yad", "yad", 3), ("tk", "Tk", 8)):
         theirs = first_frame(name)
         if ours and theirs:
             out.append(f"| First frame at least {factor}× faster than {title} | {title} {theirs:.1f} ms = "
                        f"{theirs / ours:.1f}× ours | {verdict(theirs >= factor * ours)} |")
-    ours_kb = median(figures.get("autorun", {}).get("peak_kb", []))
-    floor_kb = median(figures.get("floor", {}).get("peak_kb", []))
-    if ours_kb and floor_kb:
-        out.append(f"| Peak memory within 1.3× the floor | {ours_kb / 1024:.1f} MiB = {ours_kb / floor_kb:.2f}× "
-                   f"the floor's {floor_kb / 1024:.1f} MiB | {verdict(ours_kb <= 1.3 * floor_kb)} |")
     ticks = figures.get("autorun", {}).get("idle_ticks", [])
     if ticks:
         out.append(f"| No CPU tick while idle | at most {max(ticks):.0f} ticks in {len(ticks)} runs "
@@ -139,6 +138,55 @@ def targets(figures, sizes):
         out.append(f"| Windows executable under 400 KiB | {size / 1024:.0f} KiB ({size} bytes) "
                    f"| {verdict(size < WINDOWS_BUDGET_BYTES)} |")
     return out
+
+
+# ---- Against the floor, with the noise -------------------------------------
+# A ratio that meets its target by less than the medians move from one half of
+# the runs to the other, or since the previous run, is no pass to rely on.
+FLOOR_TARGETS = [
+    ("first_frame_ms", "First frame", 1.2, 1.0, "ms", 1),
+    ("peak_kb", "Peak memory", 1.15, 1 / 1024, "MiB", 1),
+]
+PATHS = [("autorun", "floor", "lean fonts"), ("autorun_fallback", "floor_fallback", "system fonts")]
+
+
+def moved(before, after):
+    """How far a median moved, as a fraction of the first."""
+    a, b = median(before), median(after)
+    return abs(b - a) / a if a and b is not None else None
+
+
+def percent(fraction):
+    return "—" if fraction is None else f"{fraction * 100:.1f} %"
+
+
+def floor_verdicts(figures, halves, previous):
+    out = ["| Target | lean / system fonts: measured | Medians moved, odd vs even runs | Since the previous run "
+           "| |", "|---|---|---|---|---|"]
+    for key, title, target, scale, unit, digits in FLOOR_TARGETS:
+        for ours, floor, path in PATHS:
+            mine, base = median(figures.get(ours, {}).get(key, [])), median(figures.get(floor, {}).get(key, []))
+            if not mine or not base:
+                continue
+            ratio = mine / base
+            # Both medians move; the ratio by as much as both together.
+            noise = [moved(h[0].get(n, {}).get(key, []), h[1].get(n, {}).get(key, [])) for h in [halves]
+                     for n in (ours, floor)]
+            since = [moved(previous.get(n, {}).get(key, []), figures.get(n, {}).get(key, []))
+                     for n in (ours, floor)] if previous else [None, None]
+            spread = sum(n for n in noise + since if n is not None)
+            if ratio > target:
+                word = "MISS"
+            elif ratio * (1 + spread) > target:
+                word = "PASS, but within the noise"
+            else:
+                word = "PASS"
+            out.append(
+                f"| {title} within {target}× the floor, {path} | {mine * scale:.{digits}f} {unit} = {ratio:.2f}× "
+                f"the floor's {base * scale:.{digits}f} | ours {percent(noise[0])}, floor {percent(noise[1])} "
+                f"| ours {percent(since[0])}, floor {percent(since[1])} | {word} |")
+    return out
+# ----------------------------------------------------------------------------
 
 
 DENSITY_BUDGET = 1.3
@@ -176,6 +224,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, required=True)
     parser.add_argument("--idle", type=float, required=True)
+    parser.add_argument("--previous", help="the previous run's results.tsv, if any")
     parser.add_argument("results")
     parser.add_argument("sizes")
     parser.add_argument("inprocess")
@@ -189,6 +238,15 @@ def main():
     if failures:
         lines += ["", "Runs without a complete frame: " +
                   ", ".join(f"{name} {count}" for name, count in sorted(failures.items())) + "."]
+    halves = (read_results(args.results, lambda run: run % 2 == 1)[0],
+              read_results(args.results, lambda run: run % 2 == 0)[0])
+    previous = None
+    if args.previous:
+        try:
+            previous = read_results(args.previous)[0]
+        except OSError:
+            previous = None
+    lines += [""] + floor_verdicts(figures, halves, previous)
     lines += [""] + targets(figures, sizes) + [""] + inprocess(args.inprocess)
     dense = density(figures)
     if dense:

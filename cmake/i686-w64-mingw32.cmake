@@ -25,7 +25,3 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--
 set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;--prefix=${CMAKE_BINARY_DIR}/wine")
-
-# libjpeg-turbo is built for the target when our project starts, so that
-# find_package(JPEG) finds it like on Linux.
-set(CMAKE_PROJECT_Autorun_INCLUDE "${CMAKE_CURRENT_LIST_DIR}/../third_party/libjpeg-turbo.cmake")

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace plat::x11 {
@@ -36,12 +37,22 @@ X11Bitmap::X11Bitmap(const Connection& connection, int width, int height, const 
     if (!image->data) return;
     if (IsPlainTrueColor(*image, connection.visual())) {
         // Every current server: 32 bits a pixel, red, green and blue in
-        // bytes 2, 1 and 0. Writing them directly is four times faster than
-        // a call per pixel, and this is the bulk of start-up.
+        // bytes 2, 1 and 0. This is the bulk of start-up, so four pixels at a
+        // time from three 32-bit words of RGB bytes, each turned round.
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(image->data + std::size_t(image->bytes_per_line) * y);
-            for (int x = 0; x < width; ++x, rgb += 3)
-                row[x] = (std::uint32_t(rgb[0]) << 16) | (std::uint32_t(rgb[1]) << 8) | rgb[2];
+            const std::uint8_t* source = rgb + std::size_t(y) * width * 3;
+            int x = 0;
+            for (; x + 4 <= width; x += 4, source += 12) {
+                std::uint32_t w[3];
+                std::memcpy(w, source, sizeof w);
+                row[x] = __builtin_bswap32(w[0]) >> 8;
+                row[x + 1] = __builtin_bswap32((w[0] >> 24) | (w[1] << 8)) >> 8;
+                row[x + 2] = __builtin_bswap32((w[1] >> 16) | (w[2] << 16)) >> 8;
+                row[x + 3] = __builtin_bswap32(w[2]) & 0xFFFFFF;
+            }
+            for (; x < width; ++x, source += 3)
+                row[x] = (std::uint32_t(source[0]) << 16) | (std::uint32_t(source[1]) << 8) | source[2];
         }
     } else {
         for (int y = 0; y < height; ++y)

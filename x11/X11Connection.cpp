@@ -200,22 +200,25 @@ ColorRef Connection::ColorOf(unsigned long pixel) const {
     return Rgb(level(red_), level(green_), level(blue_));
 }
 
-Rect Connection::PrimaryMonitor() const {
+Rect Connection::PlacementMonitor() const {
     Display* d = display();
-    Rect whole{0, 0, DisplayWidth(d, screen_), DisplayHeight(d, screen_)};
+    const Rect whole{0, 0, DisplayWidth(d, screen_), DisplayHeight(d, screen_)};
     if (!randr_) return whole;
-    RROutput primary = XRRGetOutputPrimary(d, root_);
-    if (primary == None) return whole;
-    std::unique_ptr<XRRScreenResources, decltype(&XRRFreeScreenResources)> resources(
-        XRRGetScreenResourcesCurrent(d, root_), XRRFreeScreenResources);
-    if (!resources) return whole;
-    std::unique_ptr<XRROutputInfo, decltype(&XRRFreeOutputInfo)> output(
-        XRRGetOutputInfo(d, resources.get(), primary), XRRFreeOutputInfo);
-    if (!output || output->crtc == None) return whole;
-    std::unique_ptr<XRRCrtcInfo, decltype(&XRRFreeCrtcInfo)> crtc(
-        XRRGetCrtcInfo(d, resources.get(), output->crtc), XRRFreeCrtcInfo);
-    if (!crtc || crtc->width == 0 || crtc->height == 0) return whole;
-    return {crtc->x, crtc->y, crtc->x + int(crtc->width), crtc->y + int(crtc->height)};
+    int count = 0;
+    std::unique_ptr<XRRMonitorInfo, decltype(&XRRFreeMonitors)> list(XRRGetMonitors(d, root_, True, &count),
+                                                                      XRRFreeMonitors);
+    if (!list || count <= 0) return whole;
+    const XRRMonitorInfo* monitors = list.get();
+    auto area = [](const XRRMonitorInfo& m) { return Rect{m.x, m.y, m.x + m.width, m.y + m.height}; };
+    for (int i = 0; i < count; ++i)
+        if (monitors[i].primary) return area(monitors[i]);
+    ::Window rootBack = None, child = None;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned buttons = 0;
+    if (XQueryPointer(d, root_, &rootBack, &child, &x, &y, &windowX, &windowY, &buttons))
+        for (int i = 0; i < count; ++i)
+            if (area(monitors[i]).Contains(x, y)) return area(monitors[i]);
+    return area(monitors[0]);
 }
 
 bool Connection::ReadProperty(::Window window, Atom property, Atom type, unsigned long* items,

@@ -53,8 +53,11 @@ public:
     // The colour of a pixel value read back from the screen.
     ColorRef ColorOf(unsigned long pixel) const;
 
-    // The primary monitor's area on the root window, or the whole screen.
-    Rect PrimaryMonitor() const;
+    // The area on the root window of the monitor new windows are centred
+    // on: the primary one; with none primary (common under XWayland) the one
+    // that holds the pointer, as other toolkits choose; else the first. The
+    // whole screen where the server knows no monitors.
+    Rect PlacementMonitor() const;
     // The `count` 32-bit items of `window`'s `property`, if it holds exactly
     // that many of `type`.
     bool ReadProperty(::Window window, Atom property, Atom type, unsigned long* items, int count) const;

@@ -3,17 +3,20 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
+#include <utility>
 #include <strings.h>
 
 namespace plat {
 
-int Font::TextWidth(std::string_view text) const {
+int AdvanceWidth(Display* display, XftFont* font, std::string_view text) {
     if (text.empty()) return 0;
     XGlyphInfo extents;
-    XftTextExtentsUtf8(display, xft, reinterpret_cast<const FcChar8*>(text.data()),
+    XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(text.data()),
                        int(text.size()), &extents);
     return extents.xOff;
 }
+
+int Font::TextWidth(std::string_view text) const { return AdvanceWidth(display, xft, text); }
 
 }  // namespace plat
 
@@ -34,69 +37,93 @@ std::string FamilyFor(const std::string& windowsName) {
     return windowsName;
 }
 
-// fontconfig's full configuration, fonts.conf with some fifty included
-// files, takes as long to parse as everything else the launcher does before
-// its first frame. It names its fonts itself, so it needs only the font and
-// cache folders and the rendering rules.
-void UseLeanConfiguration() {
-    static const char kConfiguration[] = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <dir>/usr/share/fonts</dir>
-  <dir>/usr/local/share/fonts</dir>
-  <dir prefix="xdg">fonts</dir>
-  <cachedir>/var/cache/fontconfig</cachedir>
-  <cachedir prefix="xdg">fontconfig</cachedir>
-  <include ignore_missing="yes">/etc/fonts/conf.d/10-hinting-slight.conf</include>
-  <include ignore_missing="yes">/etc/fonts/conf.d/10-yes-antialias.conf</include>
-  <include ignore_missing="yes">/etc/fonts/conf.d/11-lcdfilter-default.conf</include>
-</fontconfig>
-)";
-    FcConfig* config = FcConfigCreate();
-    if (!config) return;
-    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kConfiguration), FcTrue) &&
-        FcConfigBuildFonts(config) && FcConfigSetCurrent(config)) {
-        FcConfigDestroy(config);  // the library holds its own reference now
-        return;
-    }
-    FcConfigDestroy(config);  // fontconfig falls back to the full configuration
+// The advance width of kWidthSample, per pixel of em size, in the families
+// whose metrics the captions are laid out for (Liberation Sans has Arial's).
+constexpr char kWidthSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+struct SampleWidth {
+    const char* family;
+    double regular, bold;
+};
+constexpr SampleWidth kSampleWidths[] = {{"Liberation Sans", 35.90, 37.45}};
+
+const SampleWidth* SampleWidthOf(const std::string& family) {
+    for (const SampleWidth& width : kSampleWidths)
+        if (strcasecmp(family.c_str(), width.family) == 0) return &width;
+    return nullptr;
 }
 
 }  // namespace
 
 FontCache::FontCache(Display* display, int screen) : display_(display), screen_(screen) {
-    UseLeanConfiguration();
+    FontCatalogue::DisarmDefaultConfiguration();
+    lean_ = FontCatalogue::Lean();
 }
 
 FontCache::~FontCache() {
-    for (auto& [key, pattern] : matches_) FcPatternDestroy(pattern);
+    for (Match& match : matches_) FcPatternDestroy(match.pattern);
 }
 
-XftFont* FontCache::Open(const std::string& family, double pixelSize, bool bold) {
-    // A family and weight is matched once; other sizes reuse the match.
-    FcPattern* match = nullptr;
-    for (const auto& [key, pattern] : matches_)
-        if (key.first == family && key.second == bold) match = FcPatternDuplicate(pattern);
-    if (!match) {
+const FontCatalogue* FontCache::SystemCatalogue() {
+    if (!std::exchange(systemRead_, true)) system_ = FontCatalogue::System();
+    return system_.get();
+}
+
+bool FontCache::HasUsableFont() {
+    if (lean_ && lean_->HoldsUsableFont()) return true;
+    const FontCatalogue* system = SystemCatalogue();
+    return system && system->HoldsUsableFont();
+}
+
+FontCache::Match* FontCache::MatchFor(const std::string& windowsName, const std::string& family, bool bold) {
+    // A family and weight is matched once; other sizes reuse the match, and
+    // so do other Windows names with the same stand-in while it is installed.
+    for (Match& match : matches_)
+        if (match.bold == bold &&
+            (match.windowsName == windowsName || (!match.fromSystem && match.family == family)))
+            return &match;
+
+    auto request = [&](const FontCatalogue& catalogue, std::initializer_list<const char*> families) {
         FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-        FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+        for (const char* name : families)
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
         FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-        FcResult result;
-        FcPattern* matched = XftFontMatch(display_, screen_, pattern, &result);
+        catalogue.Substitute(pattern);
+        XftDefaultSubstitute(display_, screen_, pattern);
+        return pattern;
+    };
+    // The lean catalogue serves only when it holds the very family: it has
+    // no aliases, so anything else it offered would be a guess.
+    FcPattern* matched = nullptr;
+    if (lean_) {
+        FcPattern* pattern = request(*lean_, {family.c_str()});
+        matched = lean_->MatchFamily(pattern, family.c_str());
         FcPatternDestroy(pattern);
-        if (!matched) return nullptr;
-        matches_.emplace_back(std::make_pair(family, bold), FcPatternDuplicate(matched));
-        match = matched;
     }
+    const bool fromSystem = !matched;
+    if (fromSystem) {
+        // The system's own choice for the Windows name, as fc-match gives it:
+        // a metric-compatible family where one is installed, else its default sans.
+        if (const FontCatalogue* system = SystemCatalogue()) {
+            FcPattern* pattern = request(*system, {windowsName.c_str(), family.c_str(), "sans-serif"});
+            matched = system->Match(pattern);
+            FcPatternDestroy(pattern);
+        }
+    }
+    if (!matched) return nullptr;
+    const bool standIn = !FontCatalogue::HasFamily(matched, family.c_str());
+    matches_.push_back({windowsName, family, bold, matched, fromSystem, standIn});
+    return &matches_.back();
+}
+
+XftFont* FontCache::Open(const Match& match, double pixelSize) {
+    FcPattern* pattern = FcPatternDuplicate(match.pattern);
     // With the pixel size given, Xft never consults the server's dpi.
-    FcPatternDel(match, FC_PIXEL_SIZE);
-    FcPatternDel(match, FC_SIZE);
-    FcPatternAddDouble(match, FC_PIXEL_SIZE, pixelSize);
-    XftFont* font = XftFontOpenPattern(display_, match);  // owns `match` from here on
-    if (!font) FcPatternDestroy(match);
+    FcPatternDel(pattern, FC_PIXEL_SIZE);
+    FcPatternDel(pattern, FC_SIZE);
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+    XftFont* font = XftFontOpenPattern(display_, pattern);  // owns `pattern` from here on
+    if (!font) FcPatternDestroy(pattern);
     return font;
 }
 
@@ -105,15 +132,34 @@ const Font* FontCache::Get(const FontRequest& request) {
         if (cached == request) return font.get();
 
     const std::string family = FamilyFor(request.name);
+    Match* match = MatchFor(request.name, family, request.bold);
+    if (!match) return nullptr;
     // Windows: a negative height is the character (em) height, a positive one
     // the cell height, ascent plus descent; zero asks for the usual size.
     const double wanted = request.height == 0 ? 11.0 : std::abs(request.height);
-    XftFont* xft = Open(family, wanted, request.bold);
+    XftFont* xft = Open(*match, wanted * match->narrowing);
     if (xft && request.height > 0 && xft->ascent + xft->descent != request.height) {
-        const double scaled = wanted * wanted / (xft->ascent + xft->descent);
-        if (XftFont* better = Open(family, scaled, request.bold)) {
+        const double scaled = wanted * wanted * match->narrowing / (xft->ascent + xft->descent);
+        if (XftFont* better = Open(*match, scaled)) {
             XftFontClose(display_, xft);
             xft = better;
+        }
+    }
+    // A stand-in wider than the family the captions were laid out for
+    // (DejaVu Sans for Arial, say) is made smaller by as much as its text is
+    // wider, so that every caption still fits its button. Measured at the
+    // first size asked for; later sizes are opened narrowed at once.
+    const SampleWidth* sample = match->standIn ? SampleWidthOf(family) : nullptr;
+    if (xft && sample && !std::exchange(match->measured, true)) {
+        const double room = (request.bold ? sample->bold : sample->regular) * wanted;
+        const int width = AdvanceWidth(display_, xft, kWidthSample);
+        double size = 0;
+        if (width > room && FcPatternGetDouble(xft->pattern, FC_PIXEL_SIZE, 0, &size) == FcResultMatch) {
+            match->narrowing = room / width;
+            if (XftFont* narrower = Open(*match, size * match->narrowing)) {
+                XftFontClose(display_, xft);
+                xft = narrower;
+            }
         }
     }
     if (!xft) return nullptr;

@@ -2,10 +2,12 @@
 // them, whatever the X server's resolution.
 #pragma once
 
+#include "FontCatalogue.h"
 #include "Platform.h"
 
 #include <X11/Xft/Xft.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +15,9 @@
 #include <vector>
 
 namespace plat {
+
+// The advance width of well-formed UTF-8 `text` in `font`.
+int AdvanceWidth(Display* display, XftFont* font, std::string_view text);
 
 struct Font {
     Font(Display* display, XftFont* xft) : display(display), xft(xft) {}
@@ -40,16 +45,37 @@ public:
     ~FontCache();
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
-    // Null only when fontconfig finds no font at all.
+    // False when fontconfig finds no font that can show Latin text at all.
+    bool HasUsableFont();
+    // Null only when fontconfig finds no usable font at all.
     const Font* Get(const FontRequest& request);
 
 private:
-    XftFont* Open(const std::string& family, double pixelSize, bool bold);
+    struct Match {
+        std::string windowsName, family;
+        bool bold;
+        FcPattern* pattern;
+        bool fromSystem;
+        // Not the family asked for but the system's choice in its place.
+        bool standIn;
+        // The factor a stand-in's sizes are scaled by so that its text is
+        // no wider than the family's; measured once, at its first use.
+        double narrowing = 1.0;
+        bool measured = false;
+    };
+    Match* MatchFor(const std::string& windowsName, const std::string& family, bool bold);
+    XftFont* Open(const Match& match, double pixelSize);
+    const FontCatalogue* SystemCatalogue();
 
     Display* display_;
     int screen_;
+    // The fonts named by family are nearly always found here; the system's
+    // configuration, slower to read, only when they are not.
+    std::unique_ptr<FontCatalogue> lean_;
+    std::unique_ptr<FontCatalogue> system_;
+    bool systemRead_ = false;
     std::vector<std::pair<FontRequest, std::unique_ptr<Font>>> fonts_;
-    std::vector<std::pair<std::pair<std::string, bool>, FcPattern*>> matches_;
+    std::deque<Match> matches_;
 };
 
 }  // namespace plat::x11

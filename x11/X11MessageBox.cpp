@@ -133,7 +133,7 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
     const Metrics metrics(connection.pixelsPerInch());
     const Font* font = fonts.Get({"MS Sans Serif", metrics.fontHeight, false});
     auto widthOf = [font](const std::string& s) { return font ? font->TextWidth(s) : 0; };
-    const Rect monitor = connection.PrimaryMonitor();
+    const Rect monitor = connection.PlacementMonitor();
     const int maxTextWidth = std::max(metrics.buttonWidth, monitor.Width() * 2 / 3 - 2 * metrics.margin);
     const std::vector<std::string> lines = WrapText(ValidUtf8(text), maxTextWidth, widthOf);
 

@@ -22,6 +22,12 @@ namespace plat::x11 {
 bool X11Platform::Open(std::string& error) {
     if (!connection_.Open(error)) return false;
     fonts_ = std::make_unique<FontCache>(connection_.display(), connection_.screen());
+    if (!fonts_->HasUsableFont()) {
+        // Captions and messages would be blank: better no window at all.
+        error = "no usable font: fontconfig finds none that shows Latin text";
+        fonts_.reset();
+        return false;
+    }
     IgnoreChildExits();
     return true;
 }

@@ -1,17 +1,20 @@
 #include "X11Shell.h"
 
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
+#include "DefaultApplication.h"
+
+#include <elf.h>
+#include <link.h>
 #include <signal.h>
 #include <spawn.h>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <vector>
 
 extern char** environ;
@@ -29,19 +32,6 @@ enum : int {
     kOutOfMemory = 8,
     kNoAssociation = 31,
     kStarted = 42,
-};
-
-template <typename T>
-struct GObjectDeleter {
-    void operator()(T* object) const {
-        if (object) g_object_unref(object);
-    }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
-
-struct GErrorDeleter {
-    void operator()(GError* error) const { g_error_free(error); }
 };
 
 template <typename T, int (*Init)(T*), int (*Destroy)(T*)>
@@ -102,30 +92,62 @@ int StartProgram(const ShellOpenRequest& request) {
     return error == 0 ? kStarted : ResultFor(error);
 }
 
-int OpenDocument(const ShellOpenRequest& request) {
-    GObjectPtr<GFile> file(g_file_new_for_path(request.file.c_str()));
-    GError* rawError = nullptr;
-    GObjectPtr<GAppInfo> handler(g_file_query_default_handler(file.get(), nullptr, &rawError));
-    std::unique_ptr<GError, GErrorDeleter> error(rawError);
-    if (!handler || !G_IS_DESKTOP_APP_INFO(handler.get())) return kNoAssociation;
+// A file's first bytes: an ELF file's identification, type and machine.
+struct FileStart {
+    static constexpr std::size_t kMachine = EI_NIDENT + 2;  // e_machine, after e_type
+    unsigned char bytes[kMachine + 2] = {};
+    bool complete = false;  // all of them were there
+};
 
-    std::unique_ptr<char, decltype(&g_free)> uri(g_file_get_uri(file.get()), g_free);
-    GList uris{uri.get(), nullptr, nullptr};
-    rawError = nullptr;
-    // GIO starts the handler from its desktop entry's argument vector, with no shell.
-    const gboolean started = g_desktop_app_info_launch_uris_as_manager(
-        G_DESKTOP_APP_INFO(handler.get()), &uris, nullptr,
-        GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL), nullptr, nullptr, nullptr,
-        nullptr, &rawError);
-    error.reset(rawError);
-    return started ? kStarted : kNoAssociation;
+FileStart ReadStart(const char* path) {
+    FileStart start;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return start;
+    start.complete = read(fd, start.bytes, sizeof start.bytes) == ssize_t(sizeof start.bytes);
+    close(fd);
+    return start;
+}
+
+// A program this system runs itself: a script for its interpreter, or an ELF
+// file of our own class, byte order and machine. Anything else marked
+// executable (a text on exFAT, NTFS or a disc without Rock Ridge, where every
+// file shows the bit; a Windows program) is a document for its application.
+bool NativeProgram(const std::string& path) {
+    const FileStart file = ReadStart(path.c_str());
+    if (file.bytes[0] == '#' && file.bytes[1] == '!') return true;
+    static const FileStart own = ReadStart("/proc/self/exe");
+    constexpr std::size_t kMachine = FileStart::kMachine;
+    return file.complete && own.complete && std::memcmp(file.bytes, ELFMAG, SELFMAG) == 0 &&
+           file.bytes[EI_CLASS] == own.bytes[EI_CLASS] && file.bytes[EI_DATA] == own.bytes[EI_DATA] &&
+           file.bytes[kMachine] == own.bytes[kMachine] && file.bytes[kMachine + 1] == own.bytes[kMachine + 1];
+}
+
+int OpenDocument(const ShellOpenRequest& request) {
+    return OpenWithDefaultApplication(request.file, request.directory) ? kStarted : kNoAssociation;
+}
+
+int HasInterpreter(dl_phdr_info* info, std::size_t, void* found) {
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i)
+        if (info->dlpi_phdr[i].p_type == PT_INTERP) *static_cast<bool*>(found) = true;
+    return 1;  // the first object is the program itself
+}
+
+// Run through the dynamic loader by name (as from a FAT stick, where the
+// launcher has no execute bit), the kernel started the loader: /proc/self/exe
+// names it, and a dynamic program sees no interpreter base. The loader then
+// gives the program's own path as argv[0].
+bool StartedThroughTheLoader() {
+    bool dynamic = false;
+    dl_iterate_phdr(HasInterpreter, &dynamic);
+    return dynamic && getauxval(AT_BASE) == 0 && program_invocation_name[0];
 }
 
 }  // namespace
 
 std::string ProgramPath() {
     char path[PATH_MAX];
-    return realpath("/proc/self/exe", path) ? std::string(path) : std::string();
+    const char* self = StartedThroughTheLoader() ? program_invocation_name : "/proc/self/exe";
+    return realpath(self, path) ? std::string(path) : std::string();
 }
 
 bool FileExists(const std::string& path) {
@@ -143,7 +165,8 @@ void IgnoreChildExits() {
 
 int ShellOpen(const ShellOpenRequest& request) {
     if (!FileExists(request.file)) return kFileNotFound;
-    return access(request.file.c_str(), X_OK) == 0 ? StartProgram(request) : OpenDocument(request);
+    const bool program = access(request.file.c_str(), X_OK) == 0 && NativeProgram(request.file);
+    return program ? StartProgram(request) : OpenDocument(request);
 }
 
 }  // namespace plat::x11

@@ -17,7 +17,7 @@ namespace plat::x11 {
 namespace {
 
 constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                            ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
+                            ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
                             FocusChangeMask | StructureNotifyMask;
 
 // The double-click limits of the classic Windows defaults.
@@ -49,7 +49,7 @@ X11Window::X11Window(Connection& connection, const WindowParams& params, WindowE
       events_(events),
       bounds_{0, 0, std::max(1, params.clientWidth), std::max(1, params.clientHeight)},
       framedAndCentred_(!params.frameless && params.centred) {
-    const Rect monitor = connection.PrimaryMonitor();
+    const Rect monitor = connection.PlacementMonitor();
     const int x = params.centred ? monitor.left + (monitor.Width() - bounds_.right) / 2 : 0;
     const int y = params.centred ? monitor.top + (monitor.Height() - bounds_.bottom) / 2 : 0;
 
@@ -167,7 +167,7 @@ void X11Window::CentreFrame() {
                                   extents, 4))
         return;
     const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]), bottom = int(extents[3]);
-    const Rect monitor = connection_.PrimaryMonitor();
+    const Rect monitor = connection_.PlacementMonitor();
     const int frameWidth = bounds_.right + left + right, frameHeight = bounds_.bottom + top + bottom;
     XMoveWindow(display_, window_.get(), monitor.left + (monitor.Width() - frameWidth) / 2 + left,
                 monitor.top + (monitor.Height() - frameHeight) / 2 + top);
@@ -250,8 +250,9 @@ void X11Window::HandleEvent(XEvent& event) {
             connection_.NoteTime(event.xmotion.time);
             events_.MouseMove(event.xmotion.x, event.xmotion.y);
             break;
+        case EnterNotify:
         case LeaveNotify:
-            if (event.xcrossing.mode == NotifyNormal) events_.MouseLeftWindow();
+            OnCrossing(event.xcrossing);
             break;
         case FocusIn:
         case FocusOut:
@@ -307,6 +308,21 @@ void X11Window::OnButton(const XButtonEvent& event, bool press) {
     lastClickX_ = event.x;
     lastClickY_ = event.y;
     events_.MouseDown(event.x, event.y, doubleClick);
+}
+
+void X11Window::OnCrossing(const XCrossingEvent& event) {
+    connection_.NoteTime(event.time);
+    // The server reports the pointer entering whenever it comes to be over
+    // the window, moved or not: the window mapped under it, a window that
+    // covered it gone, a grab elsewhere ended. And leaving whenever it stops
+    // being ours to follow: moved or warped away, or grabbed by another
+    // client (a window manager's move, a menu). Crossings to and from a
+    // window inside ours are neither; we make none, but a toolkit may.
+    if (event.detail == NotifyInferior) return;
+    if (event.type == EnterNotify)
+        events_.MouseMove(event.x, event.y);
+    else
+        events_.MouseLeftWindow();
 }
 
 void X11Window::OnFocus(const XFocusChangeEvent& event) {

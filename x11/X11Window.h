@@ -51,6 +51,7 @@ private:
     void CopyToScreen(const Rect& r);
     void OnKey(XKeyEvent& event, bool press);
     void OnButton(const XButtonEvent& event, bool press);
+    void OnCrossing(const XCrossingEvent& event);
     void OnFocus(const XFocusChangeEvent& event);
 
     Connection& connection_;

@@ -39,6 +39,7 @@ protected:
         EXPECT_EQ(r.program, "viewer");
         ASSERT_EQ(r.argv.size(), 2u);
         EXPECT_EQ(r.argv[1], ReadMe().string());
+        EXPECT_EQ(r.folder, medium().string()) << "the viewer does not work in the launcher's folder";
     }
 
     // Closes the launcher and checks that it started exactly `count`.
@@ -81,6 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Action{{"ShiftN", {"shift+n"}}, "viewer"}, Action{{"AltN", {"alt+n"}}, "viewer"},
                     Action{{"EnterOnB2", {"Tab", "Return"}}, "viewer"}),
     [](const auto& info) { return std::string(info.param.trigger.name); });
+
+// As every file shows on exFAT, NTFS or a disc without Rock Ridge.
+TEST_F(ActionTest, AnExecutableReadMeStillOpensInTheViewer) {
+    fs::permissions(ReadMe(), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
+    ASSERT_TRUE(Start());
+    Keys({"n"});
+    const std::vector<Record> started = WaitForRecords(1);
+    ASSERT_EQ(started.size(), 1u) << "the read-me was not opened";
+    ExpectViewerRecord(started[0]);
+    CloseExpectingStarts(1);
+}
 
 struct Medium {
     const char* name;

@@ -96,11 +96,8 @@ void LauncherTest::SetUp() {
     ASSERT_FALSE(root_.path().empty());
     ASSERT_GT(Splash().width, 0) << "cannot decode " << SPLASH_PICTURE;
 
-    medium_ = root_.path() / MediumName();
-    fs::create_directories(medium_ / "Velmora");
-    CopyProgram(AUTORUN_PROGRAM, medium_ / "Autorun");
-    CopyProgram(RECORDER_PROGRAM, Installer());
-    WriteFile(ReadMe(), "Velmora 5\n");
+    medium_ = PrepareMedium();
+    if (HasFatalFailure()) return;
 
     records_ = root_.path() / "records";
     fs::create_directories(records_);
@@ -126,6 +123,15 @@ int LauncherTest::Scaled(int length) const { return ScaledLength(length, PixelsP
 
 Control LauncherTest::Scaled(const Control& c) const { return ScaledControl(c, PixelsPerInch()); }
 
+fs::path LauncherTest::PrepareMedium() {
+    const fs::path medium = root_.path() / MediumName();
+    fs::create_directories(medium / "Velmora");
+    CopyProgram(AUTORUN_PROGRAM, medium / "Autorun");
+    CopyProgram(RECORDER_PROGRAM, medium / "Velmora" / "Setup.exe");
+    WriteFile(medium / "ReadMe.txt", "Velmora 5\n");
+    return medium;
+}
+
 void LauncherTest::UnregisterViewer() {
     fs::remove(xdg_ / "data" / "applications" / kViewerEntry);
     fs::remove(xdg_ / "config" / "mimeapps.list");
@@ -143,7 +149,8 @@ void LauncherTest::TearDown() {
     }
 }
 
-testing::AssertionResult LauncherTest::Start(const EnvironmentChanges& extra) {
+testing::AssertionResult LauncherTest::Start(const EnvironmentChanges& extra, std::vector<std::string> command,
+                                             const fs::path& folder) {
     ParkPointer();
     before_ = screen_.Read({0, 0, screen_.width(), screen_.height()});
 
@@ -157,8 +164,8 @@ testing::AssertionResult LauncherTest::Start(const EnvironmentChanges& extra) {
         {"AUTORUN_E2E_LINGER_MS", std::nullopt},
     };
     for (const auto& [name, value] : extra) changes[name] = value;
-    launcher_ = Process::Start({(medium_ / "Autorun").string()}, Environment(changes),
-                               root_.path() / "launcher.stderr");
+    if (command.empty()) command = {(medium_ / "Autorun").string()};
+    launcher_ = Process::Start(command, Environment(changes), root_.path() / "launcher.stderr", folder);
     if (!launcher_.started()) return testing::AssertionFailure() << "cannot start the launcher";
 
     std::string last = "no window of the launcher's";

@@ -71,6 +71,9 @@ protected:
 
     // The medium's folder name under the temporary folder ("/" nests).
     virtual std::string MediumName() const { return "Velmora kit"; }
+    // Makes the medium and gives its root: by default the launcher, the
+    // stand-in installer and ReadMe.txt in a folder of MediumName().
+    virtual fs::path PrepareMedium();
 
     const fs::path& medium() const { return medium_; }
     fs::path Installer() const { return medium_ / "Velmora" / "Setup.exe"; }
@@ -79,8 +82,10 @@ protected:
     // Leaves no application registered for text files.
     void UnregisterViewer();
 
-    // Starts the launcher and waits until its window is up and painted.
-    testing::AssertionResult Start(const EnvironmentChanges& extra = {});
+    // Starts the launcher (or `command`, which starts it, in `folder`) and
+    // waits until its window is up and painted.
+    testing::AssertionResult Start(const EnvironmentChanges& extra = {}, std::vector<std::string> command = {},
+                                   const fs::path& folder = {});
     pid_t pid() const { return launcher_.pid(); }
     WindowId window() const { return window_; }
     // The screen position of window pixel (x, y).

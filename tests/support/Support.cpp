@@ -56,13 +56,14 @@ int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 12
 }  // namespace
 
 Process Process::Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                       const fs::path& stderrFile) {
+                       const fs::path& stderrFile, const fs::path& folder) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (!stderrFile.empty())
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<char*> args = Pointers(argv);
     std::vector<char*> env = Pointers(environment);
     Process process;

@@ -54,9 +54,9 @@ class Process {
 public:
     Process() = default;
     // Started from an argument vector, never through a shell; stderr goes to
-    // `stderrFile` when one is named.
+    // `stderrFile` when one is named, and it works in `folder` when one is.
     static Process Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                         const fs::path& stderrFile = {});
+                         const fs::path& stderrFile = {}, const fs::path& folder = {});
     ~Process();
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;

@@ -19,20 +19,26 @@ void WineLauncherTest::SetUp() {
     ASSERT_FALSE(root_.path().empty());
     ASSERT_GT(Splash().width, 0) << "cannot decode " << SPLASH_PICTURE;
 
-    medium_ = root_.path() / kMediumName;
-    fs::create_directories(medium_ / "Velmora");
-    CopyProgram(Setting("AUTORUN_EXE"), medium_ / "Autorun.exe");
-    CopyProgram(Setting("AUTORUN_STANDIN_EXE"), Installer());
-    WriteFile(ReadMe(), "Velmora 5\r\n");
     record_ = root_.path() / "setup.record";
-    ASSERT_FALSE(WindowsPath(medium_).empty()) << "no Windows-1252 form of " << medium_;
+    medium_ = PrepareMedium();
 }
 
-testing::AssertionResult WineLauncherTest::Start() {
+fs::path WineLauncherTest::PrepareMedium() {
+    const fs::path medium = root_.path() / kMediumName;
+    fs::create_directories(medium / "Velmora");
+    CopyProgram(Setting("AUTORUN_EXE"), medium / "Autorun.exe");
+    CopyProgram(Setting("AUTORUN_STANDIN_EXE"), medium / "Velmora" / "Setup.exe");
+    WriteFile(medium / "ReadMe.txt", "Velmora 5\r\n");
+    EXPECT_FALSE(WindowsPath(medium).empty()) << "no Windows-1252 form of " << medium;
+    return medium;
+}
+
+testing::AssertionResult WineLauncherTest::Start(const std::string& program, const fs::path& folder) {
     // Nowhere near a button: hovering one would grow it.
     if (RunToEnd({"xdotool", "mousemove", "2", "2"}) != 0) return testing::AssertionFailure() << "xdotool failed";
-    launcher_ = WineProgram::Start(medium_ / "Autorun.exe", {{"AUTORUN_STANDIN_RECORD", WindowsPath(record_)}},
-                                   root_.path() / "wine.stderr");
+    launcher_ = WineProgram::Start(program.empty() ? (medium_ / "Autorun.exe").string() : program,
+                                   {{"AUTORUN_STANDIN_RECORD", WindowsPath(record_)}}, root_.path() / "wine.stderr",
+                                   folder);
     if (!launcher_.started()) return testing::AssertionFailure() << "cannot start wine-run";
 
     std::string last = "no window of the launcher's";

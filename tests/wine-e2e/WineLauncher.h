@@ -20,13 +20,16 @@ struct SetupRecord {
 class WineLauncherTest : public testing::Test {
 protected:
     void SetUp() override;
+    // Makes the medium and gives its root: by default the launcher, the
+    // stand-in installer and ReadMe.txt in a temporary folder.
+    virtual fs::path PrepareMedium();
 
     fs::path Installer() const { return medium_ / "Velmora" / "Setup.exe"; }
     fs::path ReadMe() const { return medium_ / "ReadMe.txt"; }
 
-    // Starts the launcher and waits until its window is up, painted and has
-    // the keyboard focus.
-    testing::AssertionResult Start();
+    // Starts the launcher (or `program`, as Wine names it, in `folder`) and
+    // waits until its window is up, painted and has the keyboard focus.
+    testing::AssertionResult Start(const std::string& program = {}, const fs::path& folder = {});
     WindowId window() const { return window_; }
     const Box& client() const { return client_; }
 
@@ -36,6 +39,8 @@ protected:
     }
 
     std::optional<int> WaitForExit(Clock::duration timeout = 20s) { return launcher_.Wait(timeout); }
+    // Ends the launcher if it still runs.
+    void StopLauncher() { launcher_ = WineProgram(); }
     bool StillRunning() { return !launcher_.Wait(Clock::duration::zero()); }
     std::optional<SetupRecord> WaitForSetup(Clock::duration timeout = 20s) const;
     bool SetupStarted() const { return fs::exists(record_); }
@@ -49,9 +54,9 @@ protected:
     Screen screen_;
     TempFolder root_;
     fs::path medium_;
+    fs::path record_;
 
 private:
-    fs::path record_;
     WineProgram launcher_;
     WindowId window_ = 0;
     Box client_;

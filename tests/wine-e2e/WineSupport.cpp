@@ -59,11 +59,11 @@ std::string WindowsPath(const fs::path& path) {
     return toAnsi.Convert(dos).value_or("");
 }
 
-WineProgram WineProgram::Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile) {
+WineProgram WineProgram::Start(const std::string& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
+                               const fs::path& folder) {
     WineProgram program;
-    program.runner_ = Process::Start(
-        {Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"), exe.string()},
-        Environment(changes), stderrFile);
+    program.runner_ = Process::Start({Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"), exe},
+                                     Environment(changes), stderrFile, folder);
     return program;
 }
 

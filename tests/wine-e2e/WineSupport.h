@@ -28,7 +28,10 @@ std::string WindowsPath(const fs::path& path);
 class WineProgram {
 public:
     WineProgram() = default;
-    static WineProgram Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile);
+    // `exe` is a path Wine understands, Unix or Windows; the program starts in
+    // `folder` (as Wine maps it) when one is named.
+    static WineProgram Start(const std::string& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
+                             const fs::path& folder = {});
     ~WineProgram();
     WineProgram(WineProgram&&) = default;
     WineProgram& operator=(WineProgram&& other) noexcept;

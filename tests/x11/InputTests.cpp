@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace x11test {
@@ -112,6 +113,70 @@ TEST_F(InputTest, MiddleAndRightButtonsAreNotReportedLeavingTheWindowIs) {
     EXPECT_EQ(w.events->Lines("move").front(), "move 40,50");
     EXPECT_NE(std::find(w.events->log.begin(), w.events->log.end(), "move 60,55"), w.events->log.end());
 }
+
+// The pointer coming to be over the window, or ceasing to be, while it
+// stands still: only the server's crossing reports tell.
+struct Crossing {
+    const char* name;
+    // Done by the rest of the desktop once the window is shown under the
+    // pointer, at the screen's centre.
+    std::function<void(Desktop&, int centreX, int centreY)> action;
+    std::vector<std::string> pointer;  // what the window hears of the pointer
+};
+void PrintTo(const Crossing& c, std::ostream* out) { *out << c.name; }
+
+class CrossingTest : public X11Test, public testing::WithParamInterface<Crossing> {};
+
+TEST_P(CrossingTest, ReportsThePointerAsTheServerSeesIt) {
+    Display* d = desktop_.display();
+    const int centreX = DisplayWidth(d, DefaultScreen(d)) / 2, centreY = DisplayHeight(d, DefaultScreen(d)) / 2;
+    Xdotool({"mousemove", std::to_string(centreX), std::to_string(centreY)});
+    // Centred, so the still pointer is 100, 60 inside it.
+    TestWindow w = MakeWindow("crossing", 200, 120);
+    w.window->Show();
+    GetParam().action(desktop_, centreX, centreY);
+    XSync(d, False);
+    RunUntilClosed(w);
+    std::vector<std::string> pointer;
+    for (const std::string& line : w.events->log)
+        if (line.rfind("move", 0) == 0 || line == "leave") pointer.push_back(line);
+    EXPECT_EQ(pointer, GetParam().pointer);
+}
+
+const std::string kEntered = "move 100,60";
+
+INSTANTIATE_TEST_SUITE_P(
+    Crossings, CrossingTest,
+    testing::Values(
+        Crossing{"ShownUnderIt", [](Desktop&, int, int) {}, {kEntered}},
+        Crossing{"CoveredAndUncovered",
+                 [](Desktop& desktop, int x, int y) {
+                     ::Window cover = desktop.MakeWindow(x - 20, y - 20, 40, 40);
+                     XDestroyWindow(desktop.display(), cover);
+                 },
+                 {kEntered, "leave", kEntered}},
+        Crossing{"GrabbedElsewhereAndReleased",
+                 [](Desktop& desktop, int, int) {
+                     Display* d = desktop.display();
+                     ::Window grabber = desktop.MakeWindow(0, 0, 10, 10);
+                     ASSERT_EQ(XGrabPointer(d, grabber, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                            None, None, CurrentTime),
+                               GrabSuccess);
+                     XUngrabPointer(d, CurrentTime);
+                 },
+                 {kEntered, "leave", kEntered}},
+        Crossing{"JumpedAway",
+                 [](Desktop& desktop, int, int) {
+                     Display* d = desktop.display();
+                     XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 3, 3);
+                 },
+                 {kEntered, "leave"}},
+        Crossing{"MovedAwayThroughXTest",
+                 [](Desktop&, int x, int y) {
+                     Xdotool({"mousemove", std::to_string(x + 300), std::to_string(y)});
+                 },
+                 {kEntered, "leave"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class ActivationTest : public InputTest {
 protected:

@@ -75,7 +75,7 @@ TEST_F(MessageBoxTest, AppearsCentredAsAnOwnedDialog) {
                                   [](Desktop&, Sighting&) { Xdotool({"key", "Return"}); });
     ASSERT_NE(seen.box, None);
     EXPECT_TRUE(seen.dismissedInTime);
-    const Rect monitor = connection().PrimaryMonitor();
+    const Rect monitor = connection().PlacementMonitor();
     EXPECT_NEAR(seen.x + seen.width / 2, monitor.left + monitor.Width() / 2, 1);
     EXPECT_NEAR(seen.y + seen.height / 2, monitor.top + monitor.Height() / 2, 1);
     EXPECT_EQ(seen.transientFor, owner.xid());
@@ -91,7 +91,7 @@ TEST_F(MessageBoxTest, LongTextWrapsWithinTwoThirdsOfTheScreen) {
     text += " /" + std::string(400, 'x');
     const Sighting seen = ShowBox(text, [](Desktop&, Sighting&) { Xdotool({"key", "Escape"}); });
     ASSERT_NE(seen.box, None);
-    const Rect monitor = connection().PrimaryMonitor();
+    const Rect monitor = connection().PlacementMonitor();
     EXPECT_LE(seen.width, monitor.Width() * 2 / 3);
     EXPECT_GT(seen.height, 100) << "several lines";
 }

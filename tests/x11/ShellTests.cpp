@@ -7,9 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace x11test {
 namespace {
@@ -159,10 +157,6 @@ TEST_F(ShellOpenTest, ParametersArriveAsOneArgument) {
 }
 
 TEST_F(ShellOpenTest, FailuresReportShellExecuteErrors) {
-    const std::string script = root + "/Setup.exe";
-    // Executable but no program: a shell would run it, we must not.
-    WriteFile(script, "touch pwned-semicolon\n");
-    chmod(script.c_str(), 0755);
     const std::string program = PlaceProgram("Velmora");
     struct Case {
         const char* what;
@@ -172,22 +166,30 @@ TEST_F(ShellOpenTest, FailuresReportShellExecuteErrors) {
     const Case cases[] = {
         {"missing file", root + "/nothing.exe", root, 2},
         {"folder", root + "/Velmora", root, 2},
-        {"text marked executable", script, root, 31},
         {"missing working folder", program, root + "/gone", 2},
     };
     for (const Case& c : cases) {
         ShellOpenRequest request{nullptr, "open", c.file, "", c.directory, 1};
         EXPECT_EQ(platform().ShellOpen(request), c.result) << c.what;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_NE(access((root + "/pwned-semicolon").c_str(), F_OK), 0);
+}
+
+TEST_F(ShellOpenTest, ScriptsWithTheirInterpreterLineRunAsPrograms) {
+    const std::string script = root + "/Setup.sh";
+    WriteFile(script, "#!/bin/sh\nexec \"" + std::string(RECORD_START_PROGRAM) + "\" \"$@\"\n");
+    chmod(script.c_str(), 0755);
+    ShellOpenRequest request{nullptr, "open", script, "", root, 1};
+    ASSERT_EQ(platform().ShellOpen(request), 42);
+    const std::vector<std::string> fields = WaitForRecord(record);
+    ASSERT_EQ(fields.size(), 7u);
+    EXPECT_EQ(fields[0], root);
 }
 
 // GIO reads the desktop's associations once per process, so each of these
 // runs in a child with its own XDG folders.
 class DocumentTest : public ShellOpenTest {
 protected:
-    int OpenInChild(const std::string& document, const std::string& dataDirs) {
+    int OpenInChild(const std::string& document, const std::string& dataDirs, const std::string& directory = {}) {
         int pipe[2];
         EXPECT_EQ(::pipe(pipe), 0);
         const pid_t child = fork();
@@ -196,7 +198,7 @@ protected:
             setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
             setenv("XDG_DATA_DIRS", dataDirs.c_str(), 1);
-            ShellOpenRequest request{nullptr, "open", document, "", root, 1};
+            ShellOpenRequest request{nullptr, "open", document, "", directory.empty() ? root : directory, 1};
             const int result = x11::ShellOpen(request);
             [[maybe_unused]] auto written = write(pipe[1], &result, sizeof result);
             _exit(0);
@@ -207,15 +209,21 @@ protected:
         close(pipe[0]);
         return result;
     }
-    void RegisterViewer() {
+    void NoApplications() {
+        mkdir((root + "/data").c_str(), 0755);
+        mkdir((root + "/config").c_str(), 0755);
+    }
+    // The viewer opens files of `type`; `entryLines` go into its desktop
+    // entry as they stand.
+    void RegisterViewer(const std::string& entryLines = "", const std::string& type = "text/plain") {
         mkdir((root + "/data").c_str(), 0755);
         mkdir((root + "/data/applications").c_str(), 0755);
         mkdir((root + "/config").c_str(), 0755);
         WriteFile(root + "/data/applications/velmora-test-viewer.desktop",
                   "[Desktop Entry]\nType=Application\nName=Test viewer\nExec=" +
-                      std::string(RECORD_START_PROGRAM) + " %f\nMimeType=text/plain;\n");
+                      std::string(RECORD_START_PROGRAM) + " %f\nMimeType=" + type + ";\n" + entryLines);
         WriteFile(root + "/config/mimeapps.list",
-                  "[Default Applications]\ntext/plain=velmora-test-viewer.desktop\n");
+                  "[Default Applications]\n" + type + "=velmora-test-viewer.desktop\n");
     }
 };
 
@@ -234,11 +242,79 @@ TEST_F(DocumentTest, OpensWithTheRegisteredApplicationAndThePathAsItsArgument) {
 }
 
 TEST_F(DocumentTest, WithoutAnApplicationForItReportsNoAssociation) {
-    mkdir((root + "/data").c_str(), 0755);
-    mkdir((root + "/config").c_str(), 0755);
+    NoApplications();
     const std::string document = root + "/ReadMe.velmora";
     WriteFile(document, std::string("\x01\x02\x03\x04\xFF\xFE", 6));
     EXPECT_EQ(OpenInChild(document, root + "/no-such-folder"), 31);
+}
+
+// exFAT, NTFS and discs without Rock Ridge show every file executable: the
+// bit alone must not make a read-me a program.
+TEST_F(DocumentTest, AnExecutableReadMeOpensInItsViewerWorkingInTheGivenFolder) {
+    RegisterViewer();
+    const std::string folder = root + "/medium";
+    mkdir(folder.c_str(), 0755);
+    const std::string document = folder + "/ReadMe.txt";
+    WriteFile(document, "Velmora 5\ntouch pwned-semicolon\n");
+    chmod(document.c_str(), 0755);
+    EXPECT_EQ(OpenInChild(document, "/usr/share", folder), 42);
+    const std::vector<std::string> fields = WaitForRecord(record);
+    ASSERT_EQ(fields.size(), 8u);
+    EXPECT_EQ(fields[0], folder) << "working folder";
+    EXPECT_EQ(fields[3], document);
+    EXPECT_NE(access((folder + "/pwned-semicolon").c_str(), F_OK), 0);
+}
+
+TEST_F(DocumentTest, AnApplicationThatNamesItsOwnFolderWorksThere) {
+    const std::string own = root + "/viewer's own";
+    mkdir(own.c_str(), 0755);
+    RegisterViewer("Path=" + own + "\n");
+    const std::string document = root + "/ReadMe.txt";
+    WriteFile(document, "Velmora 5\n");
+    EXPECT_EQ(OpenInChild(document, "/usr/share", root), 42);
+    const std::vector<std::string> fields = WaitForRecord(record);
+    ASSERT_EQ(fields.size(), 8u);
+    EXPECT_EQ(fields[0], own) << "working folder";
+}
+
+// As Wine registers itself for them on a desktop that has it.
+TEST_F(DocumentTest, AWindowsInstallerGoesToTheApplicationForWindowsPrograms) {
+    RegisterViewer("", "application/x-ms-dos-executable");
+    const std::string folder = root + "/Velmora";
+    mkdir(folder.c_str(), 0755);
+    const std::string installer = folder + "/Setup.exe";
+    WriteFile(installer, std::string("MZ\x90\0\3\0\0\0", 8) + std::string(120, '\0'));
+    chmod(installer.c_str(), 0755);
+    EXPECT_EQ(OpenInChild(installer, "/usr/share", folder), 42);
+    const std::vector<std::string> fields = WaitForRecord(record);
+    ASSERT_EQ(fields.size(), 8u);
+    EXPECT_EQ(fields[0], folder) << "working folder";
+    EXPECT_EQ(fields[3], installer);
+}
+
+// Executable files that are no program of this machine go to the application
+// registered for their type; here there is none, which ShellExecute reports
+// as no association rather than as a failed start.
+TEST_F(DocumentTest, ExecutableFilesThatAreNoNativeProgramAreDocuments) {
+    NoApplications();
+    std::string foreign = e2e::ReadText(RECORD_START_PROGRAM);
+    ASSERT_GT(foreign.size(), 20u);
+    foreign[18] = char(foreign[18] ^ 0x7F);  // e_machine: another architecture
+    std::string otherClass = e2e::ReadText(RECORD_START_PROGRAM);
+    otherClass[4] = otherClass[4] == 1 ? 2 : 1;  // EI_CLASS: the other word size
+    const std::pair<const char*, std::string> cases[] = {
+        {"Setup.exe", std::string("MZ\x90\0\3\0\0\0", 8) + std::string(120, '\0')},
+        {"ReadMe.txt", "Velmora 5\n"},
+        {"foreign-machine", foreign},
+        {"foreign-class", otherClass},
+        {"empty", ""},
+    };
+    for (const auto& [name, content] : cases) {
+        const std::string file = root + "/" + name;
+        WriteFile(file, content);
+        chmod(file.c_str(), 0755);
+        EXPECT_EQ(OpenInChild(file, root + "/no-such-folder"), 31) << name;
+    }
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(WindowManagerTest, UndecoratedWindowIsCentredAndGivenTheFocus) {
     EXPECT_TRUE(w.x11().IsActive());
 
     EXPECT_EQ(FrameExtents(w.xid()), (std::vector<unsigned long>{0, 0, 0, 0}));
-    const Rect monitor = connection().PrimaryMonitor();
+    const Rect monitor = connection().PlacementMonitor();
     int x, y;
     desktop_.RootPosition(w.xid(), x, y);
     EXPECT_EQ(x, monitor.left + (monitor.Width() - 492) / 2);
@@ -130,7 +130,7 @@ TEST_F(WindowManagerTest, MessageBoxIsFramedCentredAndHandsTheFocusBack) {
     const int frameLeft = boxX - int(extents[0]), frameTop = boxY - int(extents[2]);
     const int frameWidth = boxWidth + int(extents[0] + extents[1]);
     const int frameHeight = boxHeight + int(extents[2] + extents[3]);
-    const Rect monitor = connection().PrimaryMonitor();
+    const Rect monitor = connection().PlacementMonitor();
     EXPECT_NEAR(frameLeft + frameWidth / 2, monitor.left + monitor.Width() / 2, 2);
     EXPECT_NEAR(frameTop + frameHeight / 2, monitor.top + monitor.Height() / 2, 2);
 

@@ -33,7 +33,7 @@ TEST_F(X11Test, WindowIsCentredUndecoratedFixedAndNamed) {
     EXPECT_EQ(attributes.width, 492);
     EXPECT_EQ(attributes.height, 473);
     EXPECT_EQ(attributes.map_state, IsViewable);
-    const Rect monitor = connection().PrimaryMonitor();
+    const Rect monitor = connection().PlacementMonitor();
     int x, y;
     desktop_.RootPosition(found, x, y);
     EXPECT_EQ(x, monitor.left + (monitor.Width() - 492) / 2);
