@@ -121,18 +121,28 @@ void TControl::FontChanged() {
     }
 }
 
-void TControl::Loaded() {
+void TControl::Loaded() { KeepDesign(); }
+
+void TControl::KeepDesign() {
     designBounds_ = BoundsRect();
     designFontHeight_ = font_.Height();
+    designKept_ = true;
+}
+
+const plat::Rect& TControl::DesignBounds() {
+    // A control made in code, not read, is laid out for 96 dpi as it stands.
+    if (!designKept_) KeepDesign();
+    return designBounds_;
 }
 
 void TControl::ScaleForPPI(int ppi) {
-    const plat::Rect r = ScaledBounds(designBounds_, ppi);
+    const plat::Rect r = ScaledBounds(DesignBounds(), ppi);
     SetBounds(r.left, r.top, r.Width(), r.Height());
     ScaleFontForPPI(ppi);
 }
 
 void TControl::ScaleFontForPPI(int ppi) {
+    if (!designKept_) KeepDesign();
     font_.SetPixelsPerInch(ppi);
     if (parentFont_ && parent_) return;
     font_.SetHeight(ScaledLength(designFontHeight_, ppi));

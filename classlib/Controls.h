@@ -131,7 +131,7 @@ public:
 
 protected:
     void ParentFontChanged(const TFont& parentFont);
-    const plat::Rect& DesignBounds() const { return designBounds_; }
+    const plat::Rect& DesignBounds();
     void ScaleFontForPPI(int ppi);
 
 private:
@@ -151,8 +151,11 @@ private:
     std::string caption_;
     std::string hint_;
     TFont font_;
+    void KeepDesign();
+
     plat::Rect designBounds_;
     int designFontHeight_ = 0;
+    bool designKept_ = false;
 
     friend class TWinControl;
 };

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "LauncherFixture.h"
@@ -164,6 +165,28 @@ TEST_P(ScaledLauncher, MovingToAnotherDensityRescalesFromTheDesign) {
     ASSERT_FALSE(window->dc.Drawing().empty());
     EXPECT_EQ(window->dc.Drawing()[0], "FillRect (0,0," + std::to_string(Scaled(492)) + "," +
                                            std::to_string(Scaled(473)) + ") clBtnFace");
+}
+
+TEST(Density, AFormMadeInCodeTakesItsLayoutAsTheDesign) {
+    auto owned = std::make_unique<fake::FakePlatform>();
+    fake::FakePlatform* platform = owned.get();
+    ASSERT_TRUE(vcl::Application->Initialize(std::move(owned)));
+    vcl::TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    form.Font().SetHeight(-11);
+    vcl::TButton* button = form.Adopt(std::make_unique<vcl::TButton>(&form));
+    button->SetParent(&form);
+    button->SetBounds(10, 20, 75, 25);
+    form.Show();
+    ASSERT_NE(platform->window, nullptr);
+    platform->window->MoveToDensity(144);
+    EXPECT_EQ(platform->window->params.clientWidth, 300);
+    EXPECT_EQ(platform->window->params.clientHeight, 150);
+    EXPECT_EQ(button->BoundsRect(), (plat::Rect{15, 30, 128, 68}));
+    EXPECT_EQ(button->Font().Height(), -17);
+    platform->window->MoveToDensity(96);
+    EXPECT_EQ(button->BoundsRect(), (plat::Rect{10, 20, 85, 45}));
+    EXPECT_EQ(button->Font().Height(), -11);
 }
 
 // A test card: fine grain and hard edges, as a photograph's detail.
