@@ -136,6 +136,7 @@ protected:
 
 private:
     void FontChanged();
+    void KeepDesign();
     void CMFontChanged(TMessage&);
     void CMEnabledChanged(TMessage&);
 
@@ -151,8 +152,6 @@ private:
     std::string caption_;
     std::string hint_;
     TFont font_;
-    void KeepDesign();
-
     plat::Rect designBounds_;
     int designFontHeight_ = 0;
     bool designKept_ = false;
