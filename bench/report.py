@@ -14,12 +14,15 @@ COLUMNS = [
     ("autorun", "Autorun (Linux)"),
     ("floor_fallback", "floor, system fonts"),
     ("autorun_fallback", "Autorun, system fonts"),
+    ("wine_floor", "Windows floor (Wine)"),
     ("wine", "Autorun.exe (Wine)"),
     ("tk", "Python/Tk"),
     ("yad", "yad"),
 ]
-# The floor each contender is read against: its own font path's.
-FLOOR_OF = {"floor": None, "floor_fallback": None, "autorun_fallback": "floor_fallback"}
+# The floor each contender is read against: its own font path's, and for the
+# Windows program under Wine the least Win32 program run the same way.
+FLOOR_OF = {"floor": None, "floor_fallback": None, "autorun_fallback": "floor_fallback",
+            "wine_floor": None, "wine": "wine_floor"}
 HOVER_BUDGET_MS = 1000 / 60
 WINDOWS_BUDGET_BYTES = 400 * 1024
 
@@ -88,8 +91,9 @@ def table(figures, sizes, columns, idle):
 
     def size_row(title, suffix):
         cells = []
-        floor_size = sizes.get("floor" + suffix)
         for name, _ in columns:
+            floor = FLOOR_OF.get(name, "floor")
+            floor_size = sizes.get(floor + suffix) if floor else None
             size = sizes.get(name + suffix)
             if size is None:
                 cells.append("—")
@@ -97,7 +101,7 @@ def table(figures, sizes, columns, idle):
             text = f"{size / 1024:.0f}"
             if name == "tk":
                 text += " (script)"
-            elif name != "floor" and floor_size:
+            elif floor_size:
                 text += f" ×{size / floor_size:.2f}"
             cells.append(text)
         out.append(f"| {title} | " + " | ".join(cells) + " |")
@@ -133,6 +137,11 @@ def targets(figures, sizes):
             out.append(f"| Enlarged button within one 60 Hz frame ({HOVER_BUDGET_MS:.1f} ms), {title} | median "
                        f"{median(hovers):.2f} ms, worst {max(hovers):.2f} ms of {len(hovers)} "
                        f"| {verdict(max(hovers) <= HOVER_BUDGET_MS)} |")
+    wine, wine_floor = first_frame("wine"), first_frame("wine_floor")
+    if wine and wine_floor:
+        out.append(f"| Autorun.exe's first frame within 1.2× the Windows floor, both under Wine | {wine:.1f} ms = "
+                   f"{wine / wine_floor:.2f}× the Windows floor's {wine_floor:.1f} ms "
+                   f"| {verdict(wine <= 1.2 * wine_floor)} |")
     if "wine" in sizes:
         size = sizes["wine"]
         out.append(f"| Windows executable under 400 KiB | {size / 1024:.0f} KiB ({size} bytes) "

@@ -66,12 +66,16 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 void TControl::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
-    if (TCustomForm* form = ParentForm(); form && form != this) form->InvalidateArea(BoundsRect());
+    if (TCustomForm* form = ParentForm(); form && form != this) {
+        if (!visible) form->CancelCapture(this);
+        form->InvalidateArea(BoundsRect());
+    }
 }
 
 void TControl::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    if (TCustomForm* form = ParentForm(); form && !enabled) form->CancelCapture(this);
     Perform(CM_ENABLEDCHANGED);
 }
 

@@ -229,8 +229,21 @@ void TCustomForm::UpdateArea(const plat::Rect& r) {
     if (window_ && !closed_) window_->Update(r);
 }
 
+void TCustomForm::SetCapture(TControl* control) {
+    capture_ = control;
+    if (window_ && !closed_) window_->CaptureMouse(true);
+}
+
 void TCustomForm::ReleaseCapture(TControl* control) {
-    if (capture_ == control) capture_ = nullptr;
+    if (!control || capture_ != control) return;
+    capture_ = nullptr;
+    if (window_ && !closed_) window_->CaptureMouse(false);
+}
+
+void TCustomForm::CancelCapture(TControl* control) {
+    if (!control || capture_ != control) return;
+    ReleaseCapture(control);
+    control->Perform(WM_CAPTURECHANGED);
 }
 
 TControl* TCustomForm::ControlAt(int x, int y) const {
@@ -331,7 +344,7 @@ void TCustomForm::Activated(bool active) {
     if (active == active_) return;
     active_ = active;
     if (!active) {
-        capture_ = nullptr;
+        CancelCapture(capture_);
         if (activeControl_) activeControl_->Perform(WM_KILLFOCUS);
         return;
     }
@@ -344,6 +357,23 @@ void TCustomForm::Activated(bool active) {
 }
 
 void TCustomForm::CloseRequested() { Close(); }
+
+// Maximized, the form is the screen's size: the controls aligned to the
+// client area follow it, the others keep their place, and what no control
+// covers shows the form's colour.
+void TCustomForm::Resized(int clientWidth, int clientHeight) {
+    if (clientWidth == Width() && clientHeight == Height()) return;
+    SetBounds(Left(), Top(), clientWidth, clientHeight);
+    AlignControls();
+    InvalidateArea(ClientRect());
+}
+
+void TCustomForm::MouseCaptureLost() {
+    // The window has lost it already: only the control is told.
+    TControl* control = capture_;
+    capture_ = nullptr;
+    if (control) control->Perform(WM_CAPTURECHANGED);
+}
 
 // ---- TApplication ---------------------------------------------------------
 

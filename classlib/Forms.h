@@ -42,8 +42,15 @@ public:
 
     void InvalidateArea(const plat::Rect& r);
     void UpdateArea(const plat::Rect& r);
-    void SetCapture(TControl* control) { capture_ = control; }
+    // The mouse goes to `control` until it releases it; the window captures
+    // it meanwhile, so that a release outside still arrives.
+    void SetCapture(TControl* control);
     void ReleaseCapture(TControl* control);
+    // Takes the capture from `control` if it holds it, and tells it with
+    // WM_CAPTURECHANGED so that it cancels its press: a control disabled or
+    // hidden while captured will not hear the release.
+    void CancelCapture(TControl* control);
+    TControl* Capture() const { return capture_; }
 
     TColor Color() const { return color_; }
     // The density the layout is scaled for: the screen's, from the start.
@@ -85,6 +92,8 @@ private:
     void Char(char32_t ch, unsigned modifiers) override;
     void Activated(bool active) override;
     void CloseRequested() override;
+    void MouseCaptureLost() override;
+    void Resized(int clientWidth, int clientHeight) override;
     void DensityChanged(int pixelsPerInch, int& clientWidth, int& clientHeight) override;
 
     std::unique_ptr<plat::Window> window_;

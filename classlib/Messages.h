@@ -30,6 +30,7 @@ enum : unsigned {
     WM_LBUTTONDOWN = 0x0201,
     WM_LBUTTONUP = 0x0202,
     WM_LBUTTONDBLCLK = 0x0203,
+    WM_CAPTURECHANGED = 0x0215,
 };
 
 // The class library's own notifications.

@@ -32,6 +32,7 @@ void TButton::Dispatch(TMessage& message) {
         {WM_LBUTTONDBLCLK, &TButton::WMLButtonDblClk},
         {WM_LBUTTONUP, &TButton::WMLButtonUp},
         {WM_MOUSEMOVE, &TButton::WMMouseMove},
+        {WM_CAPTURECHANGED, &TButton::WMCaptureChanged},
         {WM_KEYDOWN, &TButton::WMKeyDown},
         {WM_KEYUP, &TButton::WMKeyUp},
         {WM_SETFOCUS, &TButton::WMSetFocus},
@@ -70,6 +71,11 @@ void TButton::WMLButtonUp(TMessage&) {
     bool clicked = pointerInside_;
     StopPressing();
     if (clicked) Click();
+}
+
+// The press ends without a click, as the system's button's does.
+void TButton::WMCaptureChanged(TMessage&) {
+    if (tracking_) StopPressing();
 }
 
 void TButton::StopPressing() {

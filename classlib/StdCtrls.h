@@ -44,6 +44,7 @@ private:
     void WMLButtonDblClk(TMessage& message);
     void WMLButtonUp(TMessage& message);
     void WMMouseMove(TMessage& message);
+    void WMCaptureChanged(TMessage& message);
     void WMKeyDown(TMessage& message);
     void WMKeyUp(TMessage& message);
     void WMSetFocus(TMessage& message);

@@ -18,9 +18,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Linked statically, they keep only the functions and data something uses.
 # C code (libjpeg) formats and scans with msvcrt.dll's printf and scanf, not
 # with static copies of MinGW's own.
-set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections -D__USE_MINGW_ANSI_STDIO=0")
-set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections")
+#
+# Windows 7 SP1 is the oldest Windows the programs start on: the headers
+# declare nothing newer (a later function is reached through GetProcAddress),
+# and the PE headers say 6.1, so that an older Windows refuses the program
+# instead of failing inside it.
+set(windows_minimum "-D_WIN32_WINNT=0x0601 -DWINVER=0x0601")
+set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections -D__USE_MINGW_ANSI_STDIO=0 ${windows_minimum}")
+set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections ${windows_minimum}")
+set(CMAKE_RC_FLAGS_INIT "${windows_minimum}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections \
+-Wl,--major-subsystem-version,6,--minor-subsystem-version,1,--major-os-version,6,--minor-os-version,1")
 # The program on the medium is the MinSizeRel build; it carries no symbols.
 set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
 

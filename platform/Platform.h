@@ -186,6 +186,14 @@ public:
     virtual void Activated(bool active) = 0;
     // A close request from outside (window manager, system menu).
     virtual void CloseRequested() = 0;
+    // The system took the mouse capture away (another window captured it,
+    // or the capture ended without our release): a press in progress is
+    // cancelled. Platforms whose pointer grab cannot be taken away never
+    // report it.
+    virtual void MouseCaptureLost() {}
+    // The system gave the window another client size (maximized, restored).
+    // Platforms whose windows keep their size never report it.
+    virtual void Resized(int /*clientWidth*/, int /*clientHeight*/) {}
     // The window is on a screen of another density (pixels per inch) than
     // its client size was laid out for: at creation or after a move. The
     // client size is the window's; it is set to the size the window should
@@ -214,6 +222,9 @@ public:
     virtual void Invalidate(const Rect& r) = 0;
     // Paint window pixels now and show them before returning.
     virtual void Update(const Rect& r) = 0;
+    // A left press is followed by its release wherever it happens: while
+    // captured, every mouse report goes to this window, even from outside
+    // it, until CaptureMouse(false) or MouseCaptureLost.
     virtual void CaptureMouse(bool capture) = 0;
 };
 

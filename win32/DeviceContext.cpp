@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Unicode.h"
+
 namespace win32 {
 
 namespace {
@@ -105,7 +107,9 @@ void GdiDeviceContext::DrawEdge(const plat::Rect& r, unsigned edge, unsigned sid
 
 void GdiDeviceContext::DrawText(const std::string& text, const plat::Rect& r, unsigned flags) {
     RECT rc = ToRect(r);
-    DrawTextA(dc_, text.data(), int(text.size()), &rc, flags);
+    std::wstring& wide = cache_.TextBuffer();
+    WidenInto(text, wide);
+    DrawTextW(dc_, wide.data(), int(wide.size()), &rc, flags);
 }
 
 void GdiDeviceContext::DrawFocusRect(const plat::Rect& r) {

@@ -1,6 +1,7 @@
 // The Win32 device context: our drawing calls on a GDI memory DC.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,17 +34,20 @@ private:
 
 // Pens and brushes, made on first use and kept: a window paints with the
 // same few colours again and again. One clip region serves every clip, as
-// the DC takes a copy of it.
+// the DC takes a copy of it, and one buffer every caption on its way to
+// UTF-16.
 class GdiCache {
 public:
     HPEN PenFor(plat::ColorRef color, int width);
     HBRUSH BrushFor(plat::ColorRef color);
     HRGN RegionFor(const plat::Rect& r);
+    std::wstring& TextBuffer() { return text_; }
 
 private:
     std::vector<std::pair<std::pair<plat::ColorRef, int>, Pen>> pens_;
     std::vector<std::pair<plat::ColorRef, Brush>> brushes_;
     Region clip_{CreateRectRgn(0, 0, 0, 0)};
+    std::wstring text_;
 };
 
 // Draws on `dc`, whose state the caller saves and restores around it; the

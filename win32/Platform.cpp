@@ -5,6 +5,7 @@
 
 #include "DeviceContext.h"
 #include "Dpi.h"
+#include "Unicode.h"
 #include "Window.h"
 
 namespace plat {
@@ -29,9 +30,9 @@ public:
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = &Win32Window::WindowProc;
         wc.hInstance = instance;
-        wc.hIcon = LoadIconA(instance, "MAINICON");
+        wc.hIcon = LoadIconW(instance, L"MAINICON");
         // LR_SHARED: the system owns the icon, as it does LoadIcon's.
-        wc.hIconSm = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+        wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                    GetSystemMetrics(SM_CYSMICON), LR_SHARED));
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = kWindowClassName;
@@ -53,7 +54,7 @@ HWND HandleOf(const plat::Window* window) {
     return window ? static_cast<const Win32Window*>(window)->Handle() : nullptr;
 }
 
-const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+const wchar_t* OrNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
 
 // The shell expands %NAME% in the file and the folder it is given, so a "%"
 // in either would start the wrong program or none. The folder therefore goes
@@ -62,37 +63,38 @@ const char* OrNull(const std::string& text) { return text.empty() ? nullptr : te
 class CurrentFolder {
 public:
     CurrentFolder() {
-        saved_.resize(GetCurrentDirectoryA(0, nullptr));
-        saved_.resize(GetCurrentDirectoryA(DWORD(saved_.size()), saved_.data()));
+        saved_.resize(GetCurrentDirectoryW(0, nullptr));
+        saved_.resize(GetCurrentDirectoryW(DWORD(saved_.size()), saved_.data()));
     }
     ~CurrentFolder() {
-        if (entered_) SetCurrentDirectoryA(saved_.c_str());
+        if (entered_) SetCurrentDirectoryW(saved_.c_str());
     }
     CurrentFolder(const CurrentFolder&) = delete;
     CurrentFolder& operator=(const CurrentFolder&) = delete;
 
-    bool Enter(const std::string& folder) {
-        entered_ = SetCurrentDirectoryA(folder.c_str()) != FALSE;
+    bool Enter(const std::wstring& folder) {
+        entered_ = SetCurrentDirectoryW(folder.c_str()) != FALSE;
         return entered_;
     }
 
 private:
-    std::string saved_;
+    std::wstring saved_;
     bool entered_ = false;
 };
 
 // The file as the shell should be given it: relative to the current folder,
 // or by its short name, when its full path holds a "%".
-std::string FileForShell(const std::string& file, const std::string& folder) {
-    if (file.find('%') == std::string::npos) return file;
-    const std::string prefix = folder + "\\";
+std::wstring FileForShell(const std::wstring& file, const std::wstring& folder) {
+    if (file.find(L'%') == std::wstring::npos) return file;
+    std::wstring prefix = folder;
+    if (prefix.empty() || prefix.back() != L'\\') prefix += L'\\';
     if (!folder.empty() && file.compare(0, prefix.size(), prefix) == 0 &&
-        file.find('%', prefix.size()) == std::string::npos) {
-        return ".\\" + file.substr(prefix.size());
+        file.find(L'%', prefix.size()) == std::wstring::npos) {
+        return L".\\" + file.substr(prefix.size());
     }
-    std::string shortName(MAX_PATH, '\0');
-    shortName.resize(GetShortPathNameA(file.c_str(), shortName.data(), MAX_PATH));
-    return shortName.empty() || shortName.size() >= MAX_PATH ? file : shortName;
+    std::wstring shortName(GetShortPathNameW(file.c_str(), nullptr, 0), L'\0');
+    shortName.resize(GetShortPathNameW(file.c_str(), shortName.data(), DWORD(shortName.size())));
+    return shortName.empty() || shortName.find(L'%') != std::wstring::npos ? file : shortName;
 }
 
 class Win32Platform final : public plat::Platform {
@@ -114,9 +116,9 @@ public:
             if (known == wanted) return font.get();
         }
         auto font = std::make_unique<plat::Font>();
-        font->handle.reset(CreateFontA(wanted.height, 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+        font->handle.reset(CreateFontW(wanted.height, 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                       DEFAULT_PITCH | FF_DONTCARE, wanted.name.c_str()));
+                                       DEFAULT_PITCH | FF_DONTCARE, Widen(wanted.name).c_str()));
         fonts_.emplace_back(wanted, std::move(font));
         return fonts_.back().second.get();
     }
@@ -139,34 +141,35 @@ public:
     // owner), which is where ours belong.
     void MessageBox(const plat::Window* owner, const std::string& caption, const std::string& text) override {
         HWND hwnd = HandleOf(owner);
-        MessageBoxA(hwnd, text.c_str(), caption.c_str(), MB_OK | (hwnd ? 0 : MB_TASKMODAL));
+        MessageBoxW(hwnd, Widen(text).c_str(), Widen(caption).c_str(), MB_OK | (hwnd ? 0 : MB_TASKMODAL));
     }
 
     std::string ProgramPath() override {
-        std::string path(MAX_PATH, '\0');
+        std::wstring path(MAX_PATH, L'\0');
         for (;;) {
-            const DWORD length = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
+            const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
             if (length < path.size()) {
                 path.resize(length);
-                return path;
+                return Narrow(path);
             }
             path.resize(path.size() * 2);
         }
     }
 
     bool FileExists(const std::string& path) override {
-        const DWORD attributes = GetFileAttributesA(path.c_str());
+        const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
     const char* PathDelimiters() const override { return "\\:"; }
 
     int ShellOpen(const plat::ShellOpenRequest& request) override {
+        const std::wstring file = Widen(request.file), directory = Widen(request.directory);
         CurrentFolder folder;
-        if (!request.directory.empty() && !folder.Enter(request.directory)) return ERROR_PATH_NOT_FOUND;
-        return int(INT_PTR(ShellExecuteA(HandleOf(request.owner), OrNull(request.verb),
-                                         FileForShell(request.file, request.directory).c_str(),
-                                         OrNull(request.parameters), nullptr, request.showMode)));
+        if (!directory.empty() && !folder.Enter(directory)) return ERROR_PATH_NOT_FOUND;
+        return int(INT_PTR(ShellExecuteW(HandleOf(request.owner), OrNull(Widen(request.verb)),
+                                         FileForShell(file, directory).c_str(), OrNull(Widen(request.parameters)),
+                                         nullptr, request.showMode)));
     }
 
 private:

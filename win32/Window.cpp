@@ -1,8 +1,7 @@
 #include "Window.h"
 
 #include "Dpi.h"
-
-#include <string>
+#include "Unicode.h"
 
 namespace win32 {
 namespace {
@@ -13,13 +12,6 @@ unsigned Modifiers() {
     if (GetKeyState(VK_CONTROL) < 0) modifiers |= plat::CtrlKey;
     if (GetKeyState(VK_MENU) < 0) modifiers |= plat::AltKey;
     return modifiers;
-}
-
-std::wstring Widen(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), length);
-    return wide;
 }
 
 // BeginPaint to EndPaint.
@@ -122,6 +114,7 @@ void Win32Window::Update(const plat::Rect& r) {
 
 void Win32Window::CaptureMouse(bool capture) {
     if (!hwnd_) return;
+    capturing_ = capture;
     if (capture) {
         SetCapture(hwnd_);
     } else if (GetCapture() == hwnd_) {
@@ -192,6 +185,14 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
         events_.MouseUp(x, y);
         return 0;
+    case WM_CAPTURECHANGED:
+        // Unasked: another window took the capture, or the system ended it
+        // (WM_CANCELMODE when the active window changes).
+        if (capturing_ && reinterpret_cast<HWND>(lParam) != hwnd_) {
+            capturing_ = false;
+            events_.MouseCaptureLost();
+        }
+        return 0;
     case WM_KEYDOWN:
         events_.KeyDown(int(wParam), Modifiers());
         return 0;
@@ -217,6 +218,10 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // Windows suggests where the window goes on its new monitor; the
         // size is the layout's own rounding, centred there.
         MoveToDensity(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_SIZE:
+        // An icon keeps the size it will be restored to.
+        if (wParam != SIZE_MINIMIZED) events_.Resized(LOWORD(lParam), HIWORD(lParam));
         return 0;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);

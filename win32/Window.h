@@ -43,6 +43,7 @@ private:
     HWND hwnd_ = nullptr;
     bool destroying_ = false;
     bool trackingLeave_ = false;
+    bool capturing_ = false;  // asked for the capture and not yet told it went
     wchar_t highSurrogate_ = 0;  // first half of a character typed as two UTF-16 units
     GdiCache cache_;
     std::unique_ptr<OffscreenSurface> backBuffer_;

@@ -377,4 +377,95 @@ TEST_F(Clicks, OwnerDrawRequestCarriesPressAndFocus) {
                             [](const std::string& call) { return call.rfind("DrawFocusRect (4,4,110,23)", 0) == 0; }));
 }
 
+// A left press is followed by its release wherever it happens: the window
+// holds the mouse from the press to the release, so that a release outside
+// still reaches the pressed button and the next click goes where it is made.
+class Capture : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        form->B1->OnClick = [&](vcl::TObject*) { ++b1Clicks; };
+        form->B2->OnClick = [&](vcl::TObject*) { ++b2Clicks; };
+    }
+    void PressB1() {
+        events().MouseMove(200, 398);
+        events().MouseDown(200, 398, false);
+        ASSERT_TRUE(form->B1->Pressed());
+        ASSERT_TRUE(window->captured);
+        ASSERT_EQ(form->Capture(), form->B1);
+    }
+    // After whatever ended the press: nothing holds the mouse, B1 did not
+    // click, and a click on B2 is B2's.
+    void ExpectTheNextClickOnB2() {
+        EXPECT_FALSE(form->B1->Pressed());
+        EXPECT_FALSE(window->captured);
+        EXPECT_EQ(form->Capture(), nullptr);
+        ClickAt(300, 398);
+        EXPECT_EQ(b2Clicks, 1);
+        EXPECT_EQ(b1Clicks, 0);
+        EXPECT_FALSE(window->captured);
+    }
+    int b1Clicks = 0, b2Clicks = 0;
+};
+
+TEST_F(Capture, AClickHoldsTheMouseFromPressToRelease) {
+    ASSERT_NO_FATAL_FAILURE(PressB1());
+    events().MouseUp(200, 398);
+    EXPECT_EQ(b1Clicks, 1);
+    EXPECT_FALSE(window->captured);
+    EXPECT_EQ(form->Capture(), nullptr);
+}
+
+TEST_F(Capture, APressReleasedOutsideTheWindowClicksNothing) {
+    ASSERT_NO_FATAL_FAILURE(PressB1());
+    events().MouseMove(700, 600);
+    EXPECT_FALSE(form->B1->Pressed());
+    events().MouseUp(700, 600);
+    ExpectTheNextClickOnB2();
+}
+
+struct PressEnd {
+    const char* name;
+    std::function<void(TForm1*, fake::FakeWindow*)> end;
+};
+void PrintTo(const PressEnd& p, std::ostream* out) { *out << p.name; }
+
+class CaptureEnd : public Capture, public ::testing::WithParamInterface<PressEnd> {};
+
+// The press ends without a click when the system takes the mouse away, or
+// when the pressed button can no longer be clicked; its release, wherever
+// it comes, then clicks nothing either.
+TEST_P(CaptureEnd, EndsThePressWithoutAClick) {
+    ASSERT_NO_FATAL_FAILURE(PressB1());
+    GetParam().end(form, window);
+    EXPECT_FALSE(form->B1->Pressed());
+    events().MouseUp(200, 398);
+    form->B1->SetVisible(true);
+    form->B1->SetEnabled(true);
+    ExpectTheNextClickOnB2();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CaptureEnd,
+    ::testing::Values(PressEnd{"CaptureLost",
+                               [](TForm1* f, fake::FakeWindow* w) {
+                                   w->captured = false;  // the system took it
+                                   f->Events().MouseCaptureLost();
+                               }},
+                      PressEnd{"Disabled", [](TForm1* f, fake::FakeWindow*) { f->B1->SetEnabled(false); }},
+                      PressEnd{"Hidden", [](TForm1* f, fake::FakeWindow*) { f->B1->SetVisible(false); }},
+                      PressEnd{"Deactivated", [](TForm1* f, fake::FakeWindow*) { f->Events().Activated(false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only the captured control loses the mouse by being disabled or hidden.
+TEST_F(Capture, DisablingAnotherControlKeepsThePress) {
+    ASSERT_NO_FATAL_FAILURE(PressB1());
+    form->B3->SetEnabled(false);
+    form->B2->SetVisible(false);
+    EXPECT_TRUE(form->B1->Pressed());
+    EXPECT_TRUE(window->captured);
+    events().MouseUp(200, 398);
+    EXPECT_EQ(b1Clicks, 1);
+}
+
 }  // namespace

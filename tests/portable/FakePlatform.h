@@ -54,7 +54,7 @@ public:
     void Hide() override { hidden = true; }
     void Invalidate(const plat::Rect& r) override;
     void Update(const plat::Rect& r) override;
-    void CaptureMouse(bool) override {}
+    void CaptureMouse(bool capture) override { captured = capture; }
 
     // Paints what is pending, as the event loop does when idle.
     void PaintPending();
@@ -65,6 +65,7 @@ public:
     plat::WindowParams params;
     plat::WindowEvents& events;
     bool hidden = false;
+    bool captured = false;
     plat::Rect pending;
     int immediatePaints = 0;
     std::vector<plat::Rect> invalidated;

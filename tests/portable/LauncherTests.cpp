@@ -1,6 +1,9 @@
 // The launcher window: its layout, keyboard rules and actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "LauncherFixture.h"
 
 namespace {
@@ -56,6 +59,34 @@ TEST_F(LauncherTest, PictureIsDrawnUnscaledBeneathTheButtons) {
     ASSERT_GE(drawing.size(), 2u);
     EXPECT_EQ(drawing[0], "FillRect (0,0,492,473) clBtnFace");
     EXPECT_EQ(drawing[1], "DrawBitmap 495x500 at 0,0");
+}
+
+// Maximized, the picture fills the client area as before: its whole
+// 495x500 pixels at the top-left, unscaled, with the form's colour beyond;
+// the buttons keep their places on it.
+TEST_F(LauncherTest, MaximizedShowsTheWholePictureTopLeftOnTheFormsColour) {
+    std::vector<plat::Rect> controls;
+    for (vcl::TControl* c : form->Controls())
+        if (c != form->Image1) controls.push_back(c->BoundsRect());
+    window->dc.calls.clear();
+    events().Resized(1280, 1024);
+    EXPECT_EQ(form->Image1->BoundsRect(), (plat::Rect{0, 0, 1280, 1024}));
+    std::vector<plat::Rect> after;
+    for (vcl::TControl* c : form->Controls())
+        if (c != form->Image1) after.push_back(c->BoundsRect());
+    EXPECT_EQ(after, controls);
+
+    window->PaintPending();
+    const std::vector<std::string>& calls = window->dc.calls;
+    const auto bitmap = std::find(calls.begin(), calls.end(), "DrawBitmap 495x500 at 0,0");
+    ASSERT_NE(bitmap, calls.end());
+    EXPECT_EQ(*std::prev(bitmap), "clip (0,0,1280,1024)") << "the picture is cut";
+    const std::vector<std::string> drawing = window->dc.Drawing();
+    ASSERT_FALSE(drawing.empty());
+    EXPECT_EQ(drawing[0], "FillRect (0,0,1280,1024) clBtnFace");
+
+    events().Resized(492, 473);
+    EXPECT_EQ(form->Image1->BoundsRect(), (plat::Rect{0, 0, 492, 473}));
 }
 
 TEST_F(LauncherTest, ShowingFocusesB1AndRecordsTheProgramFolder) {

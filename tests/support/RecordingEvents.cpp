@@ -68,6 +68,8 @@ void RecordingEvents::Char(char32_t ch, unsigned modifiers) {
 
 void RecordingEvents::Activated(bool active) { log.push_back(active ? "active" : "inactive"); }
 
+void RecordingEvents::MouseCaptureLost() { log.push_back("capture lost"); }
+
 void RecordingEvents::CloseRequested() {
     log.push_back("close");
     if (onClose) onClose();

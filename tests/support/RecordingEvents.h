@@ -44,6 +44,7 @@ public:
     void Char(char32_t ch, unsigned modifiers) override;
     void Activated(bool active) override;
     void CloseRequested() override;
+    void MouseCaptureLost() override;
     void DensityChanged(int pixelsPerInch, int& clientWidth, int& clientHeight) override;
 };
 

@@ -280,3 +280,18 @@ TEST_F(TextTest, OpaqueTextFillsItsCellWithTheBackground) {
 }
 
 }  // namespace
+
+// Captions are UTF-8: each character draws as itself, not as the bytes that
+// encode it (which the ANSI call would show as "È˜" and friends).
+TEST_F(TextTest, Utf8CaptionsDrawTheirOwnCharacters) {
+    dc_.SetFont(platform_->GetFont({"Arial", -12, false}));
+    dc_.SetTextColor(kRed);
+    dc_.SetBkMode(plat::BkMode::Transparent);
+    const plat::Rect ours{0, 0, 60, 20}, reference{60, 0, 120, 20};
+    dc_.DrawText(u8"ȘȚă安", ours, DT_SINGLELINE);
+    RECT rc = win32::ToRect(reference);
+    DrawTextW(surface_.Dc(), L"\u0218\u021A\u0103\u5B89", 4, &rc, DT_SINGLELINE);
+    const Picture a = Pixels(ours), b = Pixels(reference);
+    ASSERT_FALSE(Ink(ours, 'R').Empty());
+    EXPECT_EQ(a, b);
+}

@@ -93,12 +93,20 @@ TEST_F(PlatformTest, PathDelimitersEndFoldersAndDrives) {
     EXPECT_EQ(FolderOf(program, delimiters), testsupport::ProgramFolder());
 }
 
+// Names no ANSI code page holds all of: Romanian with the comma below (Ș,
+// Ț), Chinese, and a character beyond the 16-bit range.
+const char* const kWideNames[] = {u8"Descărcări Ștefan Țurcanu", u8"安装程序 光盘", u8"Kit 📀 5"};
+
 TEST_F(PlatformTest, FileExistsOnlyForRegularFiles) {
     TempFolder temp;
     temp.File("Setup.exe");
     temp.File("Read Me.txt");
-    temp.File("caf\xE9.txt");
+    temp.File(u8"café.txt");
     temp.Folder("Velmora");
+    for (const char* name : kWideNames) {
+        temp.Folder(name);
+        temp.File(std::string(name) + "\\ReadMe.txt");
+    }
     const std::string in = temp.Path() + "\\";
     const struct {
         std::string path;
@@ -106,7 +114,13 @@ TEST_F(PlatformTest, FileExistsOnlyForRegularFiles) {
     } cases[] = {
         {in + "Setup.exe", true},
         {in + "Read Me.txt", true},
-        {in + "caf\xE9.txt", true},
+        {in + u8"café.txt", true},
+        {in + u8"cafe\u0301.txt", false},  // the same letters composed otherwise are another name
+        {in + kWideNames[0] + "\\ReadMe.txt", true},
+        {in + kWideNames[1] + "\\ReadMe.txt", true},
+        {in + kWideNames[2] + "\\ReadMe.txt", true},
+        {in + kWideNames[0], false},
+        {in + u8"Descarcari Stefan Turcanu\\ReadMe.txt", false},
         {temp.Path() + "/Read Me.txt", true},
         {in + "Velmora", false},
         {in + "Velmora\\", false},
@@ -123,15 +137,15 @@ TEST_F(PlatformTest, FileExistsOnlyForRegularFiles) {
 // recorded: its working folder, its own path, then its arguments.
 class ShellOpenTest : public PlatformTest {
 protected:
-    ShellOpenTest() { SetEnvironmentVariableA("AUTORUN_STANDIN_RECORD", record_.c_str()); }
-    ~ShellOpenTest() override { SetEnvironmentVariableA("AUTORUN_STANDIN_RECORD", nullptr); }
+    ShellOpenTest() { SetEnvironmentVariableW(L"AUTORUN_STANDIN_RECORD", win32::Widen(record_).c_str()); }
+    ~ShellOpenTest() override { SetEnvironmentVariableW(L"AUTORUN_STANDIN_RECORD", nullptr); }
 
     std::string StandIn() const { return testsupport::ProgramFolder() + "standin_setup.exe"; }
 
     // A copy of the stand-in as `folder`\Setup.exe.
     std::string InstallerIn(const std::string& folder) const {
         const std::string setup = folder + "\\Setup.exe";
-        EXPECT_TRUE(CopyFileA(StandIn().c_str(), setup.c_str(), FALSE)) << setup;
+        EXPECT_TRUE(testsupport::CopyProgram(StandIn(), setup)) << setup;
         return setup;
     }
 
@@ -168,16 +182,23 @@ TEST_F(ShellOpenTest, StartsTheInstallerInItsFolderWhateverTheName) {
         "semi;colon $dollar `tick` 'quote'",
         "-leading dash",
         "percent %PATH% caret^ and&amp",
-        "caf\xE9",
+        u8"café",
+        kWideNames[0],
+        kWideNames[1],
+        kWideNames[2],
+        u8"percent %PATH% Ștefan 📀",
         std::string(180, 'x'),
     };
     for (const auto& name : names) {
-        SCOPED_TRACE(name);
-        DeleteFileA(record_.c_str());
         const std::string folder = temp_.Folder(name);
         const std::string setup = InstallerIn(folder);
-        EXPECT_GT(Open(setup, "", folder), 32);
-        EXPECT_EQ(Recorded(), (std::vector<std::string>{folder, setup}));
+        // The launcher names the folder with its final backslash.
+        for (const std::string& given : {folder, folder + "\\"}) {
+            SCOPED_TRACE(given);
+            DeleteFileW(win32::Widen(record_).c_str());
+            EXPECT_GT(Open(setup, "", given), 32);
+            EXPECT_EQ(Recorded(), (std::vector<std::string>{folder, setup}));
+        }
     }
 }
 
@@ -194,7 +215,7 @@ TEST_F(ShellOpenTest, PassesParametersAsTheCommandLineRest) {
     const std::string setup = InstallerIn(folder);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters);
-        DeleteFileA(record_.c_str());
+        DeleteFileW(win32::Widen(record_).c_str());
         EXPECT_GT(Open(setup, c.parameters, folder), 32);
         std::vector<std::string> expected{folder, setup};
         expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
@@ -209,9 +230,9 @@ TEST_F(ShellOpenTest, StartsAnInstallerInAPercentFolderFromElsewhere) {
     EXPECT_GT(Open(setup, "\"%PATH%\"", elsewhere), 32);
     std::vector<std::string> recorded = Recorded();
     ASSERT_EQ(recorded.size(), 3u);
-    char longPath[MAX_PATH] = {};
-    GetLongPathNameA(recorded[1].c_str(), longPath, MAX_PATH);
-    recorded[1] = longPath;
+    wchar_t longPath[MAX_PATH] = {};
+    GetLongPathNameW(win32::Widen(recorded[1]).c_str(), longPath, MAX_PATH);
+    recorded[1] = win32::Narrow(longPath);
     EXPECT_EQ(recorded, (std::vector<std::string>{elsewhere, setup, "%PATH%"}));
 }
 
@@ -279,9 +300,10 @@ struct SeenBox {
 SeenBox* seenBox = nullptr;
 
 BOOL CALLBACK LookAtChild(HWND child, LPARAM) {
-    char name[32] = {}, text[256] = {};
+    char name[32] = {};
+    wchar_t text[256] = {};
     GetClassNameA(child, name, sizeof name);
-    GetWindowTextA(child, text, sizeof text);
+    GetWindowTextW(child, text, 256);
     // The box is not on screen yet: its own style says what will show.
     if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) return TRUE;
     if (_stricmp(name, "Button") == 0) ++seenBox->buttons;
@@ -289,20 +311,21 @@ BOOL CALLBACK LookAtChild(HWND child, LPARAM) {
         SendMessageW(child, STM_GETICON, 0, 0)) {
         seenBox->icon = true;
     }
-    if (text[0]) seenBox->texts.push_back(text);
+    if (text[0]) seenBox->texts.push_back(win32::Narrow(text));
     return TRUE;
 }
 
 LRESULT CALLBACK WatchForBox(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE && seenBox && !seenBox->seen) {
         const HWND box = reinterpret_cast<HWND>(wParam);
-        char name[32] = {}, caption[256] = {};
+        char name[32] = {};
+        wchar_t caption[256] = {};
         GetClassNameA(box, name, sizeof name);
         if (std::strcmp(name, "#32770") == 0) {
             seenBox->seen = true;
             GetWindowRect(box, &seenBox->frame);
-            GetWindowTextA(box, caption, sizeof caption);
-            seenBox->caption = caption;
+            GetWindowTextW(box, caption, 256);
+            seenBox->caption = win32::Narrow(caption);
             seenBox->owner = GetWindow(box, GW_OWNER);
             EnumChildWindows(box, LookAtChild, 0);
             PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -325,13 +348,14 @@ TEST_F(PlatformTest, MessageBoxIsCentredOnTheScreenWithOnlyTextAndOk) {
     SeenBox seen;
     seenBox = &seen;
     HHOOK hook = SetWindowsHookExW(WH_CBT, WatchForBox, nullptr, GetCurrentThreadId());
-    const std::string text = "Missing file: C:\\Kit\\Velmora\\Setup.exe";
-    platform_->MessageBox(owner.get(), "Velmora", text);
+    const std::string text = std::string("Missing file: C:\\") + kWideNames[0] + "\\" + kWideNames[1] + "\\" +
+                             kWideNames[2] + "\\Velmora\\Setup.exe";
+    platform_->MessageBox(owner.get(), u8"Autorun ăȘ", text);
     UnhookWindowsHookEx(hook);
     seenBox = nullptr;
 
     ASSERT_TRUE(seen.seen);
-    EXPECT_EQ(seen.caption, "Velmora");
+    EXPECT_EQ(seen.caption, u8"Autorun ăȘ");
     EXPECT_EQ(seen.owner, ownerHwnd);
     EXPECT_EQ(seen.buttons, 1);
     EXPECT_FALSE(seen.icon);

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Unicode.h"
 #include "WindowsApi.h"
 
 namespace testsupport {
@@ -73,7 +74,7 @@ bool PumpUntil(Condition done, DWORD patienceMs = 20000) {
 inline std::optional<std::string> WaitAndRead(const std::string& path, DWORD patienceMs = 20000) {
     const DWORD start = GetTickCount();
     for (;;) {
-        Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        Handle file(CreateFileW(win32::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, 0, nullptr));
         LARGE_INTEGER size{};
         if (file.get() != INVALID_HANDLE_VALUE && GetFileSizeEx(file.get(), &size)) {
@@ -104,44 +105,51 @@ private:
     BYTE saved_[256] = {};
 };
 
-// The folder of the running test program, with its final backslash; the
-// helper programs are built beside it.
+// The folder of the running test program (UTF-8), with its final backslash;
+// the helper programs are built beside it.
 inline std::string ProgramFolder() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::string folder = win32::Narrow({path, length});
     return folder.substr(0, folder.find_last_of('\\') + 1);
 }
 
+// Paths are UTF-8, as the layer takes them.
 inline void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    const std::wstring wide = win32::Widen(path);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((wide + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string child = path + "\\" + name;
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::string child = path + "\\" + win32::Narrow(name);
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 RemoveTree(child);
             } else {
-                DeleteFileA(child.c_str());
+                DeleteFileW(win32::Widen(child).c_str());
             }
-        } while (FindNextFileA(search, &found));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(wide.c_str());
 }
 
-// A fresh folder under the temporary folder, removed with all it holds.
+inline bool CopyProgram(const std::string& from, const std::string& to) {
+    return CopyFileW(win32::Widen(from).c_str(), win32::Widen(to).c_str(), FALSE) != FALSE;
+}
+
+// A fresh folder under the temporary folder, removed with all it holds;
+// paths in UTF-8.
 class TempFolder {
 public:
     TempFolder() {
-        char base[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, base);
+        wchar_t base[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, base);
         static int made = 0;
-        path_ = std::string(base) + "autorun-win32-" + std::to_string(GetCurrentProcessId()) + "-" +
+        path_ = win32::Narrow(base) + "autorun-win32-" + std::to_string(GetCurrentProcessId()) + "-" +
                 std::to_string(++made);
-        CreateDirectoryA(path_.c_str(), nullptr);
+        CreateDirectoryW(win32::Widen(path_).c_str(), nullptr);
     }
     ~TempFolder() { RemoveTree(path_); }
     TempFolder(const TempFolder&) = delete;
@@ -151,12 +159,12 @@ public:
     const std::string& Path() const { return path_; }
     std::string Folder(const std::string& name) const {
         const std::string path = path_ + "\\" + name;
-        CreateDirectoryA(path.c_str(), nullptr);
+        CreateDirectoryW(win32::Widen(path).c_str(), nullptr);
         return path;
     }
     std::string File(const std::string& name) const {
         const std::string path = path_ + "\\" + name;
-        Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        Handle file(CreateFileW(win32::Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         return path;
     }
 

@@ -163,6 +163,27 @@ TEST_F(WindowTest, CaptureFollowsTheRequest) {
     EXPECT_EQ(GetCapture(), Hwnd());
     window_->CaptureMouse(false);
     EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(events_.log, std::vector<std::string>{}) << "our own release is no loss";
+}
+
+// Another window taking the capture, or the system ending it, cancels the
+// press: reported once, and not again until the window captures anew.
+TEST_F(WindowTest, CaptureTakenAwayIsReportedOnce) {
+    ShowPainted();
+    const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(other);
+    window_->CaptureMouse(true);
+    SetCapture(other);
+    EXPECT_EQ(events_.log, std::vector<std::string>{"capture lost"});
+    ReleaseCapture();
+    window_->CaptureMouse(false);
+    EXPECT_EQ(events_.log, std::vector<std::string>{"capture lost"});
+
+    events_.log.clear();
+    window_->CaptureMouse(true);
+    ReleaseCapture();
+    EXPECT_EQ(events_.log, std::vector<std::string>{"capture lost"});
+    DestroyWindow(other);
 }
 
 TEST_F(WindowTest, PointerLeavingIsReportedEveryTime) {

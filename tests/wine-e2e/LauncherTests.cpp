@@ -89,7 +89,7 @@ class MissingFileTest : public WineLauncherTest {
 protected:
     // The message box the keys bring up, its caption checked.
     void ExpectMessageBox(const std::vector<std::string>& keys) {
-        Keys(keys);
+        if (!keys.empty()) Keys(keys);
         const auto box = WaitForMessageBox();
         ASSERT_TRUE(box) << "no message box";
         EXPECT_EQ(screen_.NetTitle(*box), "Autorun");
@@ -114,13 +114,49 @@ TEST_F(MissingFileTest, AMissingSetupIsReportedAndTheWindowStays) {
     EXPECT_EQ(WaitForExit(), 0);
 }
 
-// Informatii: the prefix may or may not have a viewer for text files, so the
-// read-me is missing, and its message box shows that the key reached B2.
-TEST_F(MissingFileTest, AltNAndNReachInformatii) {
+// Informatii opens the read-me in the program registered for text files,
+// the read-me's folder its working folder, once for each press.
+TEST_F(WineLauncherTest, AltNAndNOpenTheReadMe) {
+    const fs::path program = root_.path() / "viewer" / "Viewer.exe";
+    fs::create_directory(program.parent_path());
+    CopyProgram(Setting("AUTORUN_STANDIN_EXE"), program);
+    TextViewer viewer(program);
+    ASSERT_TRUE(viewer.registered());
+    ASSERT_TRUE(Start());
+    for (const char* key : {"alt+n", "n"}) {
+        SCOPED_TRACE(key);
+        ForgetStarts();
+        Keys({key});
+        const auto started = WaitForSetup();
+        ASSERT_TRUE(started) << "the viewer was not started";
+        EXPECT_EQ(started->folder, WindowsPath(medium_));
+        EXPECT_EQ(started->program, WindowsPath(program));
+        EXPECT_EQ(started->arguments, std::vector<std::string>{WindowsPath(ReadMe())});
+        EXPECT_TRUE(StillRunning());
+    }
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A press dragged off the window and released out there ends there: the
+// window does not go on holding B1, and the next click, on B2, is B2's.
+TEST_F(MissingFileTest, APressReleasedOutsideLeavesTheNextClickToItsButton) {
     fs::remove(ReadMe());
     ASSERT_TRUE(Start());
-    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({"alt+n"}));
-    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({"n"}));
+    const auto at = [&](const Control& c) {
+        return std::vector<std::string>{std::to_string(client().x + c.left + c.width / 2),
+                                        std::to_string(client().y + c.top + c.height / 2)};
+    };
+    const auto xdotool = [](std::vector<std::string> command) {
+        command.insert(command.begin(), "xdotool");
+        return RunToEnd(command) == 0;
+    };
+    const std::vector<std::string> b1 = at(kB1), b2 = at(kB2);
+    ASSERT_TRUE(xdotool({"mousemove", b1[0], b1[1], "mousedown", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(client().x - 40), std::to_string(client().y - 40), "mouseup", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", b2[0], b2[1], "click", "1"}));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({}));
+    EXPECT_FALSE(SetupStarted());
     Keys({"Escape"});
     EXPECT_EQ(WaitForExit(), 0);
 }

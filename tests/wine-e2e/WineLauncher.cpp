@@ -4,13 +4,7 @@
 
 namespace wine {
 
-namespace {
-
-// Spaces, quotes, shell and cmd.exe punctuation, and characters beyond ASCII
-// that the ANSI code page still holds; none that Windows forbids in names.
 const char* const kMediumName = u8"Velmora 5 — kit 'é' $HOME; `x` & 100% !";
-
-}  // namespace
 
 void WineLauncherTest::SetUp() {
     ASSERT_TRUE(screen_.connected()) << "no X display";
@@ -21,32 +15,87 @@ void WineLauncherTest::SetUp() {
 
     record_ = root_.path() / "setup.record";
     medium_ = PrepareMedium();
+    if (driveRoot_) {
+        // The first free letter from M on: a drive letter is a link in the
+        // prefix's dosdevices folder.
+        const fs::path devices = fs::path(Setting("AUTORUN_WINE_PREFIX")) / "dosdevices";
+        for (char letter = 'm'; letter <= 'y' && drive_.empty(); ++letter) {
+            const fs::path link = devices / (std::string(1, letter) + ":");
+            std::error_code error;
+            fs::create_directory_symlink(medium_, link, error);
+            if (error) continue;
+            driveLink_ = link;
+            drive_ = std::string(1, char(letter - 'a' + 'A')) + ":";
+        }
+        ASSERT_FALSE(drive_.empty()) << "no free drive letter in " << devices;
+    }
 }
 
 fs::path WineLauncherTest::PrepareMedium() {
-    const fs::path medium = root_.path() / kMediumName;
+    const fs::path medium = root_.path() / fs::u8path(mediumName_);
     fs::create_directories(medium / "Velmora");
     CopyProgram(Setting("AUTORUN_EXE"), medium / "Autorun.exe");
     CopyProgram(Setting("AUTORUN_STANDIN_EXE"), medium / "Velmora" / "Setup.exe");
     WriteFile(medium / "ReadMe.txt", "Velmora 5\r\n");
-    EXPECT_FALSE(WindowsPath(medium).empty()) << "no Windows-1252 form of " << medium;
     return medium;
 }
 
+testing::AssertionResult WineLauncherTest::NeedsDesktopTool() {
+    for (const char* setting : {"AUTORUN_DESKTOP_TOOL_EXE", "AUTORUN_SHOW_PARENT_EXE"})
+        if (Setting(setting).empty()) return testing::AssertionFailure() << setting << " is not set: run through ctest";
+    return testing::AssertionSuccess();
+}
+
+void WineLauncherTest::TearDown() {
+    StopLauncher();
+    // A launcher another program started outlives the end of that program.
+    if (!Setting("AUTORUN_DESKTOP_TOOL_EXE").empty() && !LauncherWindows().empty()) OnLauncherWindows("close");
+    if (!driveLink_.empty()) fs::remove(driveLink_);
+}
+
+std::string WineLauncherTest::LauncherPath(const fs::path& path) const {
+    if (drive_.empty()) return WindowsPath(path);
+    std::string inside = path.lexically_relative(medium_).string();
+    for (char& c : inside)
+        if (c == '/') c = '\\';
+    return drive_ + "\\" + (inside == "." ? "" : inside);
+}
+
 testing::AssertionResult WineLauncherTest::Start(const std::string& program, const fs::path& folder) {
+    const std::string launcher = !program.empty() ? program
+                                 : drive_.empty() ? LauncherProgram().string()
+                                                  : drive_ + "\\Autorun.exe";
+    if (auto started = Launch(launcher, {}, {}, folder); !started) return started;
+    return WaitUntilShown(Centred());
+}
+
+testing::AssertionResult WineLauncherTest::Launch(const std::string& exe, const std::vector<std::string>& arguments,
+                                                  const EnvironmentChanges& changes, const fs::path& folder) {
     // Nowhere near a button: hovering one would grow it.
     if (RunToEnd({"xdotool", "mousemove", "2", "2"}) != 0) return testing::AssertionFailure() << "xdotool failed";
-    launcher_ = WineProgram::Start(program.empty() ? (medium_ / "Autorun.exe").string() : program,
-                                   {{"AUTORUN_STANDIN_RECORD", WindowsPath(record_)}}, root_.path() / "wine.stderr",
-                                   folder);
+    EnvironmentChanges environment = changes;
+    environment["AUTORUN_STANDIN_RECORD"] = WindowsPath(record_);
+    launcher_ = WineProgram::Start(exe, environment, root_.path() / "wine.stderr", folder, arguments);
     if (!launcher_.started()) return testing::AssertionFailure() << "cannot start wine-run";
+    return testing::AssertionSuccess();
+}
 
+Box WineLauncherTest::Centred() const {
+    return Box{(screen_.width() - kWindowWidth) / 2, (screen_.height() - kWindowHeight) / 2, kWindowWidth,
+               kWindowHeight};
+}
+
+testing::AssertionResult WineLauncherTest::WaitUntilShown(const Box& where) {
     std::string last = "no window of the launcher's";
     const bool ready = Eventually(
         [&] {
-            for (WindowId w : launcher_.Windows(screen_)) {
+            std::vector<WindowId> candidates = launcher_.Windows(screen_);
+            // Started by another program, it is no process of ours.
+            if (candidates.empty())
+                for (const DesktopWindow& d : LauncherWindows()) candidates.push_back(d.x11);
+            for (WindowId w : candidates) {
                 const auto geometry = screen_.Geometry(w);
-                if (!geometry || geometry->width != e2e::kWindowWidth) continue;
+                if (!geometry || geometry->width < e2e::kWindowWidth) continue;
                 window_ = w;
                 client_ = *geometry;
                 const Rgb picture = screen_.Pixel(client_.x + 20, client_.y + 20);
@@ -56,12 +105,12 @@ testing::AssertionResult WineLauncherTest::Start(const std::string& program, con
                 state << "window at " << client_ << ", picture pixel " << picture << ", B1 face " << face
                       << (focused ? "" : ", no keyboard focus");
                 last = state.str();
-                return Near(picture, SplashAt(20, 20), 8) && face == kActiveCaption && focused;
+                return client_ == where && Near(picture, SplashAt(20, 20), 8) && face == kActiveCaption && focused;
             }
             return false;
         },
         60s);
-    if (!ready) return testing::AssertionFailure() << "the window was not up and painted: " << last;
+    if (!ready) return testing::AssertionFailure() << "the window was not up at " << where << " and painted: " << last;
     return testing::AssertionSuccess();
 }
 
@@ -84,6 +133,43 @@ std::optional<WindowId> WineLauncherTest::WaitForMessageBox() const {
     return box;
 }
 
+std::vector<DesktopWindow> WineLauncherTest::Desktop() const {
+    // Suites that need the tool check it is there (NeedsDesktopTool).
+    if (Setting("AUTORUN_DESKTOP_TOOL_EXE").empty()) return {};
+    const fs::path out = root_.path() / "desktop.list";
+    fs::remove(out);
+    if (RunWine({Setting("AUTORUN_DESKTOP_TOOL_EXE"), "list", WindowsPath(out)}) != 0) return {};
+    std::vector<DesktopWindow> windows;
+    const std::vector<std::string> fields = ReadFields(out);
+    for (std::size_t at = 0; at + 4 <= fields.size();) {
+        DesktopWindow w{fields[at], fields[at + 1], fields[at + 2], WindowId(std::stoul(fields[at + 3])), {}};
+        for (at += 4; at < fields.size() && !fields[at].empty(); ++at) w.texts.push_back(fields[at]);
+        ++at;  // the empty field
+        windows.push_back(std::move(w));
+    }
+    return windows;
+}
+
+std::vector<DesktopWindow> WineLauncherTest::LauncherWindows() const {
+    std::vector<DesktopWindow> found;
+    for (DesktopWindow& w : Desktop())
+        if (w.className == kLauncherClass) found.push_back(std::move(w));
+    return found;
+}
+
+bool WineLauncherTest::OnLauncherWindows(const char* action) const {
+    return RunWine({Setting("AUTORUN_DESKTOP_TOOL_EXE"), action, kLauncherClass}) == 0;
+}
+
+std::vector<std::string> WineLauncherTest::MessageBoxTexts() const {
+    for (DesktopWindow& w : Desktop()) {
+        if (w.className != "#32770") continue;
+        w.texts.insert(w.texts.begin(), w.caption);
+        return w.texts;
+    }
+    return {};
+}
+
 bool WineLauncherTest::MessageBoxGone() const {
     return Eventually(
         [&] {
@@ -93,8 +179,31 @@ bool WineLauncherTest::MessageBoxGone() const {
         20s);
 }
 
-bool WineLauncherTest::HasKeyboardFocus(WindowId window) const {
-    return Eventually([&] { return screen_.HasFocus(window); }, 20s);
+bool WineLauncherTest::HasKeyboardFocus(WindowId window, Clock::duration timeout) const {
+    return Eventually([&] { return screen_.HasFocus(window); }, timeout);
+}
+
+namespace {
+const char* const kTextType = "HKCR\\.txt";
+const char* const kViewerClass = "HKCR\\AutorunTest.TextViewer";
+}  // namespace
+
+TextViewer::TextViewer(const fs::path& program) : program_(program) {
+    // Wine finds types among the machine's classes, which HKCR writes to.
+    const std::string command = "\"" + WindowsPath(program) + "\" \"%1\"";
+    registered_ = RunWine({"reg", "add", std::string(kViewerClass) + "\\shell\\open\\command", "/ve", "/d", command,
+                           "/f"}) == 0 &&
+                  RunWine({"reg", "add", kTextType, "/ve", "/d", "AutorunTest.TextViewer", "/f"}) == 0;
+}
+
+TextViewer::~TextViewer() {
+    Unregister();
+    RunWine({"reg", "delete", kViewerClass, "/f"});
+}
+
+bool TextViewer::Unregister() {
+    RunWine({"reg", "delete", kTextType, "/f"});
+    return RunWine({"reg", "query", kTextType}) != 0;
 }
 
 }  // namespace wine

@@ -10,26 +10,61 @@
 
 namespace wine {
 
-// How the stand-in installer was started, as it wrote it down: Windows paths
-// in the ANSI code page.
+// How a stand-in (the installer, the text viewer) was started, as it wrote
+// it down: Windows paths in UTF-8.
 struct SetupRecord {
     std::string folder, program;
     std::vector<std::string> arguments;
 };
 
+// A visible top-level window as Windows describes it.
+struct DesktopWindow {
+    std::string className, caption;
+    std::string state;  // "minimized", "maximized" or "normal"
+    WindowId x11 = 0;
+    std::vector<std::string> texts;  // of its children
+};
+
+// The launcher's window class.
+constexpr const char* kLauncherClass = "AutorunWindow";
+
+// Spaces, quotes, shell and cmd.exe punctuation, a "%" the shell would
+// expand, and characters beyond ASCII; none that Windows forbids in names.
+extern const char* const kMediumName;
+
 class WineLauncherTest : public testing::Test {
 protected:
+    // The medium is the folder `mediumName` in a temporary folder; with
+    // `driveRoot` it is also the root of a drive of its own, where the
+    // launcher is started from.
+    explicit WineLauncherTest(std::string mediumName = kMediumName, bool driveRoot = false)
+        : mediumName_(std::move(mediumName)), driveRoot_(driveRoot) {}
     void SetUp() override;
+    void TearDown() override;
     // Makes the medium and gives its root: by default the launcher, the
-    // stand-in installer and ReadMe.txt in a temporary folder.
+    // stand-in installer and ReadMe.txt in the folder `mediumName` of a
+    // temporary folder.
     virtual fs::path PrepareMedium();
 
     fs::path Installer() const { return medium_ / "Velmora" / "Setup.exe"; }
     fs::path ReadMe() const { return medium_ / "ReadMe.txt"; }
+    // The path the launcher sees for `path` on the medium.
+    std::string LauncherPath(const fs::path& path) const;
 
     // Starts the launcher (or `program`, as Wine names it, in `folder`) and
-    // waits until its window is up, painted and has the keyboard focus.
+    // waits until its window is up, centred, painted and has the keyboard
+    // focus.
     testing::AssertionResult Start(const std::string& program = {}, const fs::path& folder = {});
+    // Starts `exe` (the launcher, or a program that starts it) with
+    // `arguments`, in `folder` when one is named, and with the stand-ins'
+    // settings and `changes` in its environment.
+    testing::AssertionResult Launch(const std::string& exe, const std::vector<std::string>& arguments = {},
+                                    const EnvironmentChanges& changes = {}, const fs::path& folder = {});
+    // Waits until the launcher shows a window at `where`, painted, B1 in the
+    // focus colours, and with the keyboard focus.
+    testing::AssertionResult WaitUntilShown(const Box& where);
+    Box Centred() const;
+    fs::path LauncherProgram() const { return medium_ / "Autorun.exe"; }
     WindowId window() const { return window_; }
     const Box& client() const { return client_; }
 
@@ -44,12 +79,25 @@ protected:
     bool StillRunning() { return !launcher_.Wait(Clock::duration::zero()); }
     std::optional<SetupRecord> WaitForSetup(Clock::duration timeout = 20s) const;
     bool SetupStarted() const { return fs::exists(record_); }
+    // Forgets what the stand-ins recorded, to wait for the next start.
+    void ForgetStarts() const { fs::remove(record_); }
     // Waits for a second window of the launcher's: its message box.
     std::optional<WindowId> WaitForMessageBox() const;
+    // The caption and the texts of the message box on the desktop, read
+    // through Windows; empty if none is up.
+    std::vector<std::string> MessageBoxTexts() const;
+    // The desktop tool and the stand-in parent are there.
+    static testing::AssertionResult NeedsDesktopTool();
+    // The visible top-level windows of the Wine desktop; empty without the
+    // desktop tool.
+    std::vector<DesktopWindow> Desktop() const;
+    std::vector<DesktopWindow> LauncherWindows() const;
+    // Runs the desktop tool's "restore" or "close" on the launcher's windows.
+    bool OnLauncherWindows(const char* action) const;
     bool MessageBoxGone() const;
     // Waits until the X keyboard focus is in `window`. Wine moves it a moment
     // after a window comes or goes; keys typed before then may be lost.
-    bool HasKeyboardFocus(WindowId window) const;
+    bool HasKeyboardFocus(WindowId window, Clock::duration timeout = 20s) const;
 
     Screen screen_;
     TempFolder root_;
@@ -57,9 +105,35 @@ protected:
     fs::path record_;
 
 private:
+    std::string mediumName_;
+    bool driveRoot_;
+    fs::path driveLink_;  // the prefix's link that makes the medium a drive
+    std::string drive_;   // "M:", or empty
     WineProgram launcher_;
     WindowId window_ = 0;
     Box client_;
+};
+
+// Makes a copy of the stand-in the program registered for text files in
+// the test prefix, for as long as it lives, and leaves none registered
+// after it.
+class TextViewer {
+public:
+    explicit TextViewer(const fs::path& program);
+    ~TextViewer();
+    TextViewer(const TextViewer&) = delete;
+    TextViewer& operator=(const TextViewer&) = delete;
+
+    bool registered() const { return registered_; }
+    const fs::path& program() const { return program_; }
+
+    // Takes away whatever the prefix opens text files with; true once none
+    // is registered.
+    static bool Unregister();
+
+private:
+    fs::path program_;
+    bool registered_ = false;
 };
 
 }  // namespace wine

@@ -1,6 +1,5 @@
 #include "WineSupport.h"
 
-#include <iconv.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -13,31 +12,6 @@ std::string Setting(const char* variable) {
 }
 
 namespace {
-
-class Converter {
-public:
-    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (ok()) iconv_close(handle_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-    std::optional<std::string> Convert(std::string text) const {
-        std::string result(text.size() * 4, '\0');
-        char* in = text.data();
-        std::size_t inLeft = text.size();
-        char* out = result.data();
-        std::size_t outLeft = result.size();
-        if (iconv(handle_, &in, &inLeft, &out, &outLeft) == std::size_t(-1)) return std::nullopt;
-        result.resize(result.size() - outLeft);
-        return result;
-    }
-
-private:
-    iconv_t handle_;
-};
 
 bool SamePixels(const Grab& a, const Grab& b) {
     const Box& area = a.area();
@@ -54,16 +28,23 @@ std::string WindowsPath(const fs::path& path) {
     std::string dos = "Z:" + path.string();
     for (char& c : dos)
         if (c == '/') c = '\\';
-    const Converter toAnsi("CP1252", "UTF-8");
-    if (!toAnsi.ok()) return "";
-    return toAnsi.Convert(dos).value_or("");
+    return dos;
+}
+
+std::optional<int> RunWine(const std::vector<std::string>& argv) {
+    std::vector<std::string> command{Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX")};
+    command.insert(command.end(), argv.begin(), argv.end());
+    Process tool = Process::Start(command, Environment({}));
+    if (!tool.started()) return std::nullopt;
+    return tool.Wait(60s);
 }
 
 WineProgram WineProgram::Start(const std::string& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
-                               const fs::path& folder) {
+                               const fs::path& folder, const std::vector<std::string>& arguments) {
     WineProgram program;
-    program.runner_ = Process::Start({Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"), exe},
-                                     Environment(changes), stderrFile, folder);
+    std::vector<std::string> command{Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"), exe};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    program.runner_ = Process::Start(command, Environment(changes), stderrFile, folder);
     return program;
 }
 
@@ -87,9 +68,12 @@ void WineProgram::KillProgram() {
 std::vector<WindowId> WineProgram::Windows(const Screen& screen) const {
     std::vector<WindowId> windows;
     if (!runner_.started()) return windows;
-    for (pid_t child : ChildrenOf(runner_.pid())) {
-        const std::vector<WindowId> own = screen.WindowsOf(child);
+    std::vector<pid_t> processes = ChildrenOf(runner_.pid());
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        const std::vector<WindowId> own = screen.WindowsOf(processes[i]);
         windows.insert(windows.end(), own.begin(), own.end());
+        const std::vector<pid_t> children = ChildrenOf(processes[i]);
+        processes.insert(processes.end(), children.begin(), children.end());
     }
     return windows;
 }

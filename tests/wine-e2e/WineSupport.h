@@ -17,10 +17,13 @@ using namespace e2e;
 // A variable run-wine-e2e.sh or ctest sets; empty if it is missing.
 std::string Setting(const char* variable);
 
-// The path a Windows program sees for `path` (through drive Z:), in the
-// prefix's ANSI code page (Windows-1252), as the launcher's ANSI calls give
-// it; empty if a character has no place in that code page.
+// The path a Windows program sees for `path` (through drive Z:), in UTF-8 as
+// the launcher and the stand-ins write it.
 std::string WindowsPath(const fs::path& path);
+
+// Runs a Windows program (a tool of Wine's, say "reg") with wine-run on the
+// test's prefix to its end; its exit code, or nothing if it hung.
+std::optional<int> RunWine(const std::vector<std::string>& argv);
 
 // A Windows program started with wine-run on the Wine prefix the settings
 // name. Wine runs it in a child process of wine-run; that is the process
@@ -28,10 +31,11 @@ std::string WindowsPath(const fs::path& path);
 class WineProgram {
 public:
     WineProgram() = default;
-    // `exe` is a path Wine understands, Unix or Windows; the program starts in
-    // `folder` (as Wine maps it) when one is named.
+    // `exe` is a path Wine understands, Unix or Windows, started with
+    // `arguments`; the program starts in `folder` (as Wine maps it) when one
+    // is named.
     static WineProgram Start(const std::string& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
-                             const fs::path& folder = {});
+                             const fs::path& folder = {}, const std::vector<std::string>& arguments = {});
     ~WineProgram();
     WineProgram(WineProgram&&) = default;
     WineProgram& operator=(WineProgram&& other) noexcept;
@@ -40,7 +44,8 @@ public:
     // The program's exit code, which wine-run passes on, or nothing if it
     // still runs after `timeout`.
     std::optional<int> Wait(Clock::duration timeout) { return runner_.Wait(timeout); }
-    // The viewable top-level windows of the program, found on `screen`.
+    // The viewable top-level windows of the program and of the programs it
+    // started, found on `screen`.
     std::vector<WindowId> Windows(const Screen& screen) const;
 
 private:

@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""Checks that a program keeps what its PE header promises: a 32-bit Windows
+GUI program for Windows 7 SP1 (6.1) and later, importing nothing that
+Windows 7 SP1 lacks.
+    check-minimum-windows.py program.exe allowed-imports.txt
+
+The allowed imports are "dll: function ..." lines; # starts a comment."""
+
+import sys
+
+from pe import Pe, PeError
+
+I386 = 0x14C
+WINDOWS_GUI = 2
+WINDOWS_7 = (6, 1)
+
+
+def read_allowed(path):
+    allowed = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            dll, _, names = line.partition(":")
+            allowed.setdefault(dll.strip().lower(), set()).update(names.split())
+    return allowed
+
+
+def main(program, allowed_path):
+    try:
+        pe = Pe(program)
+        imports = pe.imports()
+    except PeError as error:
+        print("%s: %s" % (program, error))
+        return 1
+    problems = []
+    if pe.machine != I386 or pe.subsystem != WINDOWS_GUI:
+        problems.append("machine %#x, subsystem %d: not a 32-bit Windows GUI program" % (pe.machine, pe.subsystem))
+    for what, version in (("subsystem", pe.subsystem_version), ("operating system", pe.os_version)):
+        if tuple(version) != WINDOWS_7:
+            problems.append("%s version %d.%d, not %d.%d (Windows 7)" % ((what,) + tuple(version) + WINDOWS_7))
+    allowed = read_allowed(allowed_path)
+    if not imports:
+        problems.append("no imports found")
+    for dll, functions in sorted(imports.items()):
+        for function in sorted(functions):
+            if function not in allowed.get(dll, ()):
+                problems.append("imports %s from %s, which is not among the functions Windows 7 SP1 has (%s)"
+                                % (function, dll, allowed_path))
+    for dll, functions in sorted(allowed.items()):
+        stale = sorted(functions - set(imports.get(dll, ())))
+        if stale:
+            print("note: listed but no longer imported from %s: %s" % (dll, " ".join(stale)))
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit("usage: check-minimum-windows.py program.exe allowed-imports.txt")
+    sys.exit(main(sys.argv[1], sys.argv[2]))
