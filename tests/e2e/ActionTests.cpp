@@ -123,6 +123,18 @@ TEST_P(MediumTest, StartsTheInstallerEachTimeAndOpensTheReadMe) {
     CloseExpectingStarts(3);
 }
 
+// A double-click is two clicks, and each starts the installer.
+TEST_F(ActionTest, DoubleClickOnB1StartsTheInstallerTwice) {
+    ASSERT_TRUE(Start());
+    MoveTo(kB1.left + kB1.width / 2, kB1.top + kB1.height / 2);
+    EXPECT_EQ(RunToEnd({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
+    const std::vector<Record> started = WaitForRecords(2);
+    ASSERT_EQ(started.size(), 2u) << "one double-click, " << started.size() << " installers";
+    for (const Record& r : started) ExpectInstallerRecord(r);
+    EXPECT_EQ(WaitForRecords(3, 1s).size(), 2u) << "more than two";
+    CloseExpectingStarts(2);
+}
+
 std::string LongName() {
     std::string name;
     for (int level = 1; level <= 4; ++level)
@@ -169,8 +181,8 @@ protected:
         }
     }
 
-    // The message itself cannot be read back; but a path's worth of dark
-    // text must stretch across the box above its button.
+    // The X11 layer's tests check the box's text pixel for pixel; here a
+    // path's worth of dark text must stretch across the box above its button.
     testing::AssertionResult ShowsALongLineOfText(WindowId box) const {
         const auto g = screen_.Geometry(box);
         if (!g) return testing::AssertionFailure() << "the box has gone";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "B_Focus.h"
 #include "ColorBtn.h"
@@ -317,6 +318,23 @@ TEST_F(Repaints, OnlyRealChangesRepaint) {
     form->B2->SetColor(vcl::clBtnHighlight);
     ASSERT_EQ(window->invalidated.size(), 1u);
     EXPECT_EQ(window->invalidated[0], form->B2->BoundsRect());
+}
+
+TEST_F(Repaints, RealChangesOfStyleSpacingAndMarginRepaintTheButton) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"Style", [&] { form->B2->SetStyle(bsWin31); }},
+        {"Spacing", [&] { form->B2->SetSpacing(6); }},
+        {"Margin", [&] { form->B2->SetMargin(2); }},
+    };
+    for (const auto& c : changes) {
+        window->PaintPending();
+        window->invalidated.clear();
+        c.change();
+        EXPECT_EQ(window->invalidated, std::vector<plat::Rect>{form->B2->BoundsRect()}) << c.name;
+    }
 }
 
 using Clicks = LauncherTest;

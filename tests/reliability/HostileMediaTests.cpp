@@ -5,6 +5,7 @@
 #include "Fixture.h"
 #include "Mounts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -33,9 +34,8 @@ enum class Break {
 enum class Outcome {
     Installer,        // started, from the program's real folder
     ReadMe,           // opened with the viewer
-    Report,           // a message box, nothing started
-    ViewerOrNothing,  // the viewer gets the installer, or nothing at all happens
-    OpensOrReports,   // the viewer gets the read-me, or a message box says it cannot
+    Report,     // a message box, nothing started
+    Nothing,    // the file is there but cannot be started: nothing happens
 };
 
 struct Hostile {
@@ -177,21 +177,15 @@ TEST_P(HostileMediumTest, EndsOneClearWayAndStaysUsable) {
             EXPECT_TRUE(WaitForMessageBox()) << "no message box";
             EXPECT_EQ(DismissMessageBoxes(), 1);
             break;
-        case Outcome::ViewerOrNothing:
-        case Outcome::OpensOrReports: {
-            const bool reports = h.outcome == Outcome::OpensOrReports;
-            bool boxShown = false;
-            Eventually([&] { return (boxShown = MessageBoxUp()) || !ReadRecords(records()).empty(); }, 2s);
-            for (const Record& r : ReadRecords(records())) EXPECT_EQ(r.program, "viewer");
-            if (boxShown) {
-                EXPECT_TRUE(reports) << "a failed installer start is never reported";
-                EXPECT_EQ(DismissMessageBoxes(), 1);
-            }
+        case Outcome::Nothing:
+            // No viewer is registered for programs, and a failed start is
+            // never reported.
+            EXPECT_FALSE(Eventually([&] { return MessageBoxUp() || !ReadRecords(records()).empty(); }, 2s))
+                << "something happened";
             break;
-        }
     }
-    const std::size_t expected = h.outcome == Outcome::Report ? 0 : ReadRecords(records()).size();
-    EXPECT_LE(expected, 1u);
+    const bool starts = h.outcome == Outcome::Installer || h.outcome == Outcome::ReadMe;
+    const std::size_t expected = starts ? 1 : 0;
     EXPECT_EQ(WaitForRecords(expected + 1, 1s).size(), expected) << "more was started";
     EXPECT_FALSE(MessageBoxUp());
 
@@ -209,9 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"MediumThroughLink", Break::MediumThroughLink, "i", Outcome::Installer},
         Hostile{"ReadOnly", Break::ReadOnly, "i", Outcome::Installer},
         Hostile{"ReadOnlyReadMe", Break::ReadOnly, "n", Outcome::ReadMe},
-        Hostile{"InstallerNotExecutable", Break::InstallerNotExecutable, "i", Outcome::ViewerOrNothing},
-        Hostile{"InstallerUnreadable", Break::InstallerUnreadable, "i", Outcome::ViewerOrNothing},
-        Hostile{"ReadMeUnreadable", Break::ReadMeUnreadable, "n", Outcome::OpensOrReports},
+        Hostile{"InstallerNotExecutable", Break::InstallerNotExecutable, "i", Outcome::Nothing},
+        Hostile{"InstallerUnreadable", Break::InstallerUnreadable, "i", Outcome::Nothing},
+        // Opened by name: the viewer is started and finds out for itself.
+        Hostile{"ReadMeUnreadable", Break::ReadMeUnreadable, "n", Outcome::ReadMe},
         Hostile{"InstallerDangling", Break::InstallerDangling, "i", Outcome::Report},
         Hostile{"ReadMeDangling", Break::ReadMeDangling, "n", Outcome::Report},
         Hostile{"InstallerLinksToAFolder", Break::InstallerLinksToAFolder, "i", Outcome::Report},
@@ -229,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The file removed and put back, over and over, while it is being started:
-// each press may start it, report it missing or find nothing to open.
+// each press may start it, report it missing or find nothing to open, and
+// whatever starts is the right program with the right path. Once the file
+// stays, the next press starts it.
 struct Race {
     const char* name;
     const char* key;
@@ -237,7 +234,25 @@ struct Race {
 };
 void PrintTo(const Race& r, std::ostream* out) { *out << r.name; }
 
-class VanishingFileTest : public ReliabilityTest, public testing::WithParamInterface<Race> {};
+class VanishingFileTest : public ReliabilityTest, public testing::WithParamInterface<Race> {
+protected:
+    // What a start must look like: the file's own path handed to the
+    // installer itself, or to the viewer. The viewer may get the installer
+    // too: caught while it is copied back, it is not executable yet, so it
+    // is opened as a document. Removed while it runs, the installer's name
+    // reads "Setup.exe (deleted)". Under Wine the path is the Windows one.
+    void Started(const Record& r) const {
+        const bool installer = r.program.rfind("Setup.exe", 0) == 0;
+        EXPECT_TRUE(r.program == "viewer" || (installer && GetParam().installer)) << r.program;
+        ASSERT_FALSE(r.argv.empty());
+        std::string path = (GetParam().installer ? Installer() : ReadMe()).string();
+        if (OnWine()) {
+            std::replace(path.begin(), path.end(), '/', '\\');
+            path = "Z:" + path;
+        }
+        EXPECT_EQ(r.argv.back(), path);
+    }
+};
 
 TEST_P(VanishingFileTest, NeitherCrashesNorHangs) {
     constexpr int kPresses = 40;
@@ -268,12 +283,20 @@ TEST_P(VanishingFileTest, NeitherCrashesNorHangs) {
     reports += DismissMessageBoxes();
 
     EXPECT_FALSE(WaitForExit(0s)) << "the launcher ended";
-    const std::size_t started = ReadRecords(records()).size();
-    std::printf("%s: %d presses, %zu started, %d reported, %d removals\n", GetParam().name, kPresses, started,
-                reports, flips.load());
-    EXPECT_LE(started + std::size_t(reports), std::size_t(kPresses));
+    const std::vector<Record> racing = ReadRecords(records());
+    std::printf("%s: %d presses, %zu started, %d reported, %d removals\n", GetParam().name, kPresses,
+                racing.size(), reports, flips.load());
+    EXPECT_LE(racing.size() + std::size_t(reports), std::size_t(kPresses));
+    for (const Record& r : racing) Started(r);
     EXPECT_TRUE(AtRest());
     EXPECT_TRUE(Answers());
+
+    input_.Tap(GetParam().key);
+    input_.Sync();
+    const std::vector<Record> after = WaitForRecords(racing.size() + 1);
+    ASSERT_EQ(after.size(), racing.size() + 1) << "nothing started once the file stayed";
+    for (const Record& r : after) Started(r);
+    EXPECT_FALSE(MessageBoxUp());
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, VanishingFileTest,

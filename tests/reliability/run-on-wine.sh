@@ -2,14 +2,24 @@
 # Runs reliability tests against the Windows build under Wine, on the display
 # we have (run it through tests/support/run-on-xvfb.sh):
 #   run-on-wine.sh windows-program wine-prefix test-program [arguments]
-# Exits 77, a skip, when the Windows build is not there.
+# A missing Windows build is a failure, as any missing prerequisite.
 set -eu
-[ -f "$1" ] || { echo "no Windows build at $1" >&2; exit 77; }
+[ -f "$1" ] || {
+  echo "no Windows build at $1: build the windows preset first, or configure with -DAUTORUN_WINDOWS_PROGRAM=<path>" >&2
+  exit 1
+}
 # Wine wants its prefix as an absolute path.
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-mkdir -p "$(dirname "$2")"
-prefix=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+mkdir -p "$2"
+real_prefix=$(cd "$2" && pwd)
 shift 2
+# Wine reaches every file through "$WINEPREFIX/dosdevices/z:", so the
+# prefix's own path counts against PATH_MAX: for the media near that limit
+# the tests see the prefix through a short link, wherever the build lies.
+short=$(mktemp -d /tmp/wine.XXXXXX)
+trap 'rm -rf "$short"' EXIT
+ln -s "$real_prefix" "$short/p"
+prefix=$short/p
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 # wine-run makes the prefix with the classic colours the pixel checks expect.

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -94,6 +95,90 @@ TEST_F(MessageBoxTest, LongTextWrapsWithinTwoThirdsOfTheScreen) {
     const Rect monitor = connection().PlacementMonitor();
     EXPECT_LE(seen.width, monitor.Width() * 2 / 3);
     EXPECT_GT(seen.height, 100) << "several lines";
+}
+
+// The raw pixel values of `area` of a drawable, row by row.
+std::vector<unsigned long> RawPixels(Display* display, Drawable drawable, const Rect& area) {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, drawable, area.left, area.top, unsigned(area.Width()),
+                              unsigned(area.Height()), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int y = 0; y < area.Height(); ++y)
+        for (int x = 0; x < area.Width(); ++x) pixels.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return pixels;
+}
+
+// The box's text, against the same lines drawn by the test in the same font
+// at the same places: each "&" shown as written, and a path too long for one
+// line broken between characters, down to its last piece.
+TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
+    std::string path = "/media/R&D_kit";
+    for (int i = 0; i < 20; ++i) path += "/folder-" + std::to_string(i) + "&more";
+    path += "/ReadMe.txt";
+    const std::string opening = "Can not open this", word = "file:" + path;
+    const std::string text = opening + " " + word;
+
+    const plat::Font* font = platform().GetFont({"MS Sans Serif", -11, false});
+    ASSERT_NE(font, nullptr);
+    // Lines as wide as two thirds of the screen allow, less the margins. The
+    // last word is wider than that: it starts a line of its own and breaks
+    // between two characters wherever the next one would not fit.
+    const int maxWidth = std::max(75, connection().PlacementMonitor().Width() * 2 / 3 - 2 * 12);
+    std::vector<std::string> lines{opening, ""};
+    for (char c : word) {
+        if (!lines.back().empty() && font->TextWidth(lines.back() + c) > maxWidth) lines.emplace_back();
+        lines.back() += c;
+    }
+    ASSERT_GE(lines.size(), 3u);
+    const int lineHeight = font->CellHeight();
+    // The lines and the gap below them, down to the button.
+    const int textBottom = 12 + int(lines.size()) * lineHeight + 14;
+
+    std::vector<unsigned long> shown;
+    const Sighting seen = ShowBox(text, [&](Desktop& d, Sighting& s) {
+        const Rect area{0, 0, s.width, std::min(textBottom, s.height)};
+        // Painted once two looks in a row agree and show more than the face.
+        std::vector<unsigned long> last;
+        for (int i = 0; i < 250; ++i) {
+            shown = RawPixels(d.display(), s.box, area);
+            const bool inked = std::any_of(shown.begin(), shown.end(),
+                                           [&](unsigned long p) { return p != shown.front(); });
+            if (inked && shown == last) break;
+            last = shown;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Xdotool({"key", "Return"});
+    });
+    ASSERT_NE(seen.box, None);
+    ASSERT_GE(seen.height, textBottom);
+
+    TestWindow expected = MakeWindow("expected text", seen.width, seen.height);
+    expected.events->onPaint = [&](DeviceContext& dc, const Rect&) {
+        dc.FillRect({0, 0, seen.width, seen.height}, SysColor(15));  // COLOR_BTNFACE
+        dc.SetFont(font);
+        dc.SetBkMode(BkMode::Transparent);
+        dc.SetTextColor(SysColor(8));  // COLOR_WINDOWTEXT
+        int y = 12;
+        for (const std::string& line : lines) {
+            std::string literal;  // "&&" draws one "&"
+            for (char c : line) literal += c == '&' ? std::string("&&") : std::string(1, c);
+            dc.DrawText(literal, {12, y, seen.width - 12, y + lineHeight}, DT_SINGLELINE);
+            y += lineHeight;
+        }
+    };
+    expected.window->Update({0, 0, seen.width, seen.height});
+    const std::vector<unsigned long> drawn =
+        RawPixels(display(), expected.x11().backBuffer(), {0, 0, seen.width, textBottom});
+    ASSERT_EQ(shown.size(), drawn.size());
+    std::size_t differing = 0, first = drawn.size();
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        if (shown[i] != drawn[i]) {
+            ++differing;
+            first = std::min(first, i);
+        }
+    EXPECT_EQ(differing, 0u) << "first at " << first % std::size_t(seen.width) << ","
+                             << first / std::size_t(seen.width) << " of " << lines.size() << " lines";
 }
 
 TEST_F(MessageBoxTest, DismissedByEnterEscapeSpaceOrClickingOk) {

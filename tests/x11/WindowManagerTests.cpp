@@ -7,6 +7,7 @@
 #include <spawn.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 extern char** environ;
@@ -101,38 +102,50 @@ TEST_F(WindowManagerTest, MessageBoxIsFramedCentredAndHandsTheFocusBack) {
     desktop_.WaitForFocus(owner.xid());
     RunUntilClosed(owner);
 
-    int boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0;
-    std::vector<unsigned long> extents;
+    // The frame round the box, from its client's place and the frame extents.
+    struct Frame {
+        std::vector<unsigned long> extents;  // left, right, top, bottom
+        int left = 0, top = 0, width = 0, height = 0;
+    } frame;
+    const Rect monitor = connection().PlacementMonitor();
+    const auto centred = [&](const Frame& f) {
+        return std::abs(f.left + f.width / 2 - (monitor.left + monitor.Width() / 2)) <= 2 &&
+               std::abs(f.top + f.height / 2 - (monitor.top + monitor.Height() / 2)) <= 2;
+    };
     bool dismissed = false;
     std::thread user([&] {
         Desktop desk;
         const ::Window box = desk.WaitForTitle("Managed notice");
         if (!box) return;
         desk.WaitForFocus(box);
-        for (int i = 0; i < 300 && extents.size() != 4; ++i) {
-            extents = desk.CardinalProperty(box, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        // The layer centres the frame once the window manager has said how
+        // big it is: wait until it has.
+        for (int i = 0; i < 300; ++i) {
+            frame.extents = desk.CardinalProperty(box, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+            if (frame.extents.size() == 4) {
+                XWindowAttributes attributes;
+                XGetWindowAttributes(desk.display(), box, &attributes);
+                int x = 0, y = 0;
+                desk.RootPosition(box, x, y);
+                frame.left = x - int(frame.extents[0]);
+                frame.top = y - int(frame.extents[2]);
+                frame.width = attributes.width + int(frame.extents[0] + frame.extents[1]);
+                frame.height = attributes.height + int(frame.extents[2] + frame.extents[3]);
+                if (centred(frame)) break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        XWindowAttributes attributes;
-        XGetWindowAttributes(desk.display(), box, &attributes);
-        boxWidth = attributes.width;
-        boxHeight = attributes.height;
-        desk.RootPosition(box, boxX, boxY);
         Xdotool({"key", "Return"});
         dismissed = desk.WaitForDismissal(box, "Managed notice");
     });
     platform().MessageBox(owner.window.get(), "Managed notice", "Missing file: /cdrom/ReadMe.txt");
     user.join();
     EXPECT_TRUE(dismissed);
-    ASSERT_EQ(extents.size(), 4u);
-    EXPECT_GT(extents[2], 0u) << "a title bar";
+    ASSERT_EQ(frame.extents.size(), 4u);
+    EXPECT_GT(frame.extents[2], 0u) << "a title bar";
     // The frame, not just the client, sits in the middle.
-    const int frameLeft = boxX - int(extents[0]), frameTop = boxY - int(extents[2]);
-    const int frameWidth = boxWidth + int(extents[0] + extents[1]);
-    const int frameHeight = boxHeight + int(extents[2] + extents[3]);
-    const Rect monitor = connection().PlacementMonitor();
-    EXPECT_NEAR(frameLeft + frameWidth / 2, monitor.left + monitor.Width() / 2, 2);
-    EXPECT_NEAR(frameTop + frameHeight / 2, monitor.top + monitor.Height() / 2, 2);
+    EXPECT_TRUE(centred(frame)) << "frame at " << frame.left << "," << frame.top << " size " << frame.width << "x"
+                                << frame.height;
 
     desktop_.WaitForFocus(owner.xid());
     RunUntilClosed(owner);
