@@ -11,6 +11,7 @@
 #include "JpegDecoder.h"
 #include "Platform.h"
 #include "Resources.h"
+#include "Resample.h"
 #include "Unit1.h"
 
 namespace {
@@ -56,6 +57,7 @@ public:
 class NullPlatform final : public plat::Platform {
 public:
     bool Open(std::string&) override { return true; }
+    int PixelsPerInch() override { return 96; }
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams&, plat::WindowEvents&) override {
         return std::make_unique<NullWindow>();
     }
@@ -128,6 +130,21 @@ void X11Bitmap(benchmark::State& state) {
 BENCHMARK(X11Bitmap)->Unit(benchmark::kMillisecond);
 
 // Everything the window description asks for, the picture's decoding included.
+// The picture made ready for a denser screen: resampled, and cut where the
+// window ends.
+void ResamplePicture(benchmark::State& state) {
+    const int ppi = int(state.range(0));
+    const vcl::DecodedImage image = Splash();
+    std::vector<std::uint8_t> out;
+    for (auto _ : state) {
+        vcl::ResampleRgb({image.width, image.height, image.rgb.data()}, plat::ScaledLength(image.width, ppi),
+                         plat::ScaledLength(image.height, ppi), plat::ScaledLength(492, ppi),
+                         plat::ScaledLength(473, ppi), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(ResamplePicture)->Arg(120)->Arg(144)->Arg(192)->Unit(benchmark::kMillisecond);
+
 void ReadForm(benchmark::State& state) {
     // The description names classes and a picture that only registration
     // provides, and the picture needs a platform for its bitmap.

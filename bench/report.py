@@ -204,6 +204,23 @@ def floor_verdicts(figures, halves, previous):
 # ----------------------------------------------------------------------------
 
 
+DENSITY_BUDGET = 1.3
+
+
+def density(figures):
+    """The first frame at 192 dpi beside the one at 96, measured in turns."""
+    frames = {dpi: figures.get(f"density{dpi}", {}).get("first_frame_ms", []) for dpi in (96, 192)}
+    if not frames[96] or not frames[192]:
+        return []
+    low, high = median(frames[96]), median(frames[192])
+    return ["| Density | First complete frame, ms | CPU until then, ms |", "|---|---|---|"] + [
+        f"| {dpi} dpi | {cell(frames[dpi], None, 1)} | "
+        f"{cell(figures[f'density{dpi}'].get('start_cpu_ms', []), None, 1)} |" for dpi in (96, 192)
+    ] + ["", "| Target | Measured | |", "|---|---|---|",
+         f"| First frame at 192 dpi within {DENSITY_BUDGET}× the 96-dpi one | {high:.1f} ms = {high / low:.2f}× "
+         f"{low:.1f} ms | {verdict(high <= DENSITY_BUDGET * low)} |"]
+
+
 def inprocess(path):
     with open(path) as f:
         data = json.load(f)
@@ -246,6 +263,9 @@ def main():
             previous = None
     lines += [""] + floor_verdicts(figures, halves, previous)
     lines += [""] + targets(figures, sizes) + [""] + inprocess(args.inprocess)
+    dense = density(figures)
+    if dense:
+        lines += [""] + dense
     print("\n".join(lines))
 
 

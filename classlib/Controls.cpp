@@ -146,6 +146,33 @@ void TControl::FontChanged() {
     }
 }
 
+void TControl::Loaded() { KeepDesign(); }
+
+void TControl::KeepDesign() {
+    designBounds_ = BoundsRect();
+    designFontHeight_ = font_.Height();
+    designKept_ = true;
+}
+
+const plat::Rect& TControl::DesignBounds() {
+    // A control made in code, not read, is laid out for 96 dpi as it stands.
+    if (!designKept_) KeepDesign();
+    return designBounds_;
+}
+
+void TControl::ScaleForPPI(int ppi) {
+    const plat::Rect r = ScaledBounds(DesignBounds(), ppi);
+    SetBounds(r.left, r.top, r.Width(), r.Height());
+    ScaleFontForPPI(ppi);
+}
+
+void TControl::ScaleFontForPPI(int ppi) {
+    if (!designKept_) KeepDesign();
+    font_.SetPixelsPerInch(ppi);
+    if (parentFont_ && parent_) return;
+    font_.SetHeight(ScaledLength(designFontHeight_, ppi));
+}
+
 void TControl::ParentFontChanged(const TFont& parentFont) {
     adoptingParentFont_ = true;
     font_.Assign(parentFont);
@@ -270,6 +297,11 @@ unsigned TWinControl::AccessibleStates() const {
 
 void TWinControl::SetFocus() {
     if (TCustomForm* form = ParentForm()) form->FocusControl(this);
+}
+
+void TWinControl::ScaleForPPI(int ppi) {
+    TControl::ScaleForPPI(ppi);
+    for (TControl* child : controls_) child->ScaleForPPI(ppi);
 }
 
 void TWinControl::CreateWnd() {

@@ -131,12 +131,20 @@ public:
     virtual unsigned AccessibleStates() const;
 
     bool SetProperty(const std::string& name, const TValue& value, std::string& error) override;
+    // Keeps the bounds and font height just read as the 96-dpi design.
+    void Loaded() override;
+    // Takes the design's bounds and font height scaled to a screen of `ppi`
+    // pixels per inch (a font taken from the parent follows the parent's).
+    virtual void ScaleForPPI(int ppi);
 
 protected:
     void ParentFontChanged(const TFont& parentFont);
+    const plat::Rect& DesignBounds();
+    void ScaleFontForPPI(int ppi);
 
 private:
     void FontChanged();
+    void KeepDesign();
     void CMFontChanged(TMessage&);
     void CMEnabledChanged(TMessage&);
 
@@ -153,6 +161,9 @@ private:
     std::string hint_;
     std::string accessibleName_;
     TFont font_;
+    plat::Rect designBounds_;
+    int designFontHeight_ = 0;
+    bool designKept_ = false;
 
     friend class TWinControl;
 };
@@ -190,6 +201,8 @@ public:
 
     void Dispatch(TMessage& message) override;
     bool SetProperty(const std::string& name, const TValue& value, std::string& error) override;
+    // The control, then the controls it holds.
+    void ScaleForPPI(int ppi) override;
 
 protected:
     virtual void CreateParams(TCreateParams& params);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "System.h"
+
 namespace vcl {
 
 namespace {
@@ -19,13 +21,20 @@ void TImage::Paint() {
     if (const TGraphic* graphic = picture_.Graphic()) Canvas().Draw(0, 0, *graphic);
 }
 
+void TImage::ScaleForPPI(int ppi) {
+    TGraphicControl::ScaleForPPI(ppi);
+    if (TGraphic* graphic = picture_.Graphic()) graphic->ScaleForPPI(ppi, Width(), Height());
+    Invalidate();
+}
+
 bool TImage::LoadEmbedded(const TValue& value, std::string& error) {
     std::string pictureName;
     if (!ExpectString(value, pictureName, error)) return false;
     for (const TEmbeddedPicture& embedded : EmbeddedPictures()) {
         if (pictureName != embedded.name) continue;
         auto jpeg = std::make_unique<TJPEGImage>();
-        if (!jpeg->LoadFromMemory(embedded.data, embedded.size, error)) {
+        // Decoded for the screen's density, which the form scales to once read.
+        if (!jpeg->LoadFromMemory(embedded.data, embedded.size, error, Sys().PixelsPerInch())) {
             error = "picture " + pictureName + ": " + error;
             return false;
         }

@@ -5,14 +5,16 @@
 
 namespace vcl {
 
-// Shows its picture at natural size from its top-left corner, cut off at
-// its bounds.
+// Shows its picture at its natural size for the screen's density (its
+// 96-dpi size scaled) from its top-left corner, cut off at its bounds.
 class TImage : public TGraphicControl {
 public:
     explicit TImage(TComponent* owner);
 
     TPicture& Picture() { return picture_; }
     bool SetProperty(const std::string& name, const TValue& value, std::string& error) override;
+    // The picture is resampled with the bounds, once per density.
+    void ScaleForPPI(int ppi) override;
 
 protected:
     void Paint() override;

@@ -46,8 +46,28 @@ bool TCustomForm::ReadDescription(const std::string& text, std::string& error) {
     if (!ApplyProperties(this, root, error) || !ReadChildren(root, this, error)) return false;
     Loaded();
     for (const auto& component : Components()) component->Loaded();
-    AlignControls();
+    ScaleForPPI(Sys().PixelsPerInch());
     return true;
+}
+
+void TCustomForm::ScaleForPPI(int ppi) {
+    // A control grown under the pointer shrinks back at the density it grew at.
+    HoverTo(nullptr);
+    pixelsPerInch_ = ppi;
+    // The form's own left and top are the unused design position; only its
+    // client size scales.
+    const plat::Rect design = DesignBounds();
+    SetBounds(Left(), Top(), ScaledLength(design.Width(), ppi), ScaledLength(design.Height(), ppi));
+    ScaleFontForPPI(ppi);
+    for (TControl* control : Controls()) control->ScaleForPPI(ppi);
+    AlignControls();
+}
+
+void TCustomForm::DensityChanged(int pixelsPerInch, int& clientWidth, int& clientHeight) {
+    if (pixelsPerInch != pixelsPerInch_ && pixelsPerInch > 0) ScaleForPPI(pixelsPerInch);
+    clientWidth = Width();
+    clientHeight = Height();
+    InvalidateArea(ClientRect());
 }
 
 bool TCustomForm::ApplyProperties(TComponent* component, const TDescribedObject& described, std::string& error) {
@@ -91,8 +111,8 @@ void TCustomForm::AlignControls() {
 }
 
 bool TCustomForm::SetProperty(const std::string& name, const TValue& value, std::string& error) {
-    // The layout is designed at 96 pixels per inch; PixelsPerInch and
-    // TextHeight only confirm it.
+    // The layout is designed at 96 pixels per inch and scaled for the screen
+    // once read; PixelsPerInch and TextHeight only confirm it.
     static const auto confirmed = [](TCustomForm&, const TValue& v, std::string& e) {
         int number = 0;
         return ExpectInteger(v, number, e);
@@ -141,6 +161,7 @@ void TCustomForm::Show() {
     params.centred = position_ == TPosition::poScreenCenter;
     params.background = ColorToRGB(color_);
     params.accessible = &accessibility_;
+    params.pixelsPerInch = pixelsPerInch_;
     window_ = Sys().CreateWindow(params, *this);
     DoShow();
     if (window_) window_->Show();

@@ -58,6 +58,11 @@ public:
     TControl* Capture() const { return capture_; }
 
     TColor Color() const { return color_; }
+    // The density the layout is scaled for: the screen's, from the start.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    // The client size, every control's bounds and font and the picture
+    // from the 96-dpi design, for a screen of `ppi` pixels per inch.
+    void ScaleForPPI(int ppi) override;
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
 
@@ -94,6 +99,7 @@ private:
     void CloseRequested() override;
     void MouseCaptureLost() override;
     void Resized(int clientWidth, int clientHeight) override;
+    void DensityChanged(int pixelsPerInch, int& clientWidth, int& clientHeight) override;
 
     // Before the window, which speaks it until the window goes.
     TFormAccessibility accessibility_{*this};
@@ -102,6 +108,7 @@ private:
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSingle;
     TPosition position_ = TPosition::poDesigned;
     TColor color_ = clBtnFace;
+    int pixelsPerInch_ = DesignPixelsPerInch;
     bool active_ = false;
     TWinControl* activeControl_ = nullptr;
     TWinControl* enteredControl_ = nullptr;

@@ -1,8 +1,10 @@
 #include "Graphics.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "JpegDecoder.h"
+#include "Resample.h"
 #include "System.h"
 
 namespace vcl {
@@ -57,6 +59,11 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(negative ? -quotient : quotient);
 }
 
+plat::Rect ScaledBounds(const plat::Rect& design, int ppi) {
+    return {ScaledLength(design.left, ppi), ScaledLength(design.top, ppi), ScaledLength(design.right, ppi),
+            ScaledLength(design.bottom, ppi)};
+}
+
 void TFont::Changed() {
     if (OnChange) OnChange();
 }
@@ -73,9 +80,14 @@ void TFont::SetHeight(int height) {
     Changed();
 }
 
-int TFont::Size() const { return -MulDiv(request_.height, 72, ScreenPixelsPerInch); }
+int TFont::Size() const {
+    const int designHeight = MulDiv(request_.height, DesignPixelsPerInch, pixelsPerInch_);
+    return -MulDiv(designHeight, 72, DesignPixelsPerInch);
+}
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, ScreenPixelsPerInch, 72)); }
+void TFont::SetSize(int points) {
+    SetHeight(ScaledLength(-MulDiv(points, DesignPixelsPerInch, 72), pixelsPerInch_));
+}
 
 void TFont::SetColor(TColor color) {
     if (color == color_) return;
@@ -96,6 +108,7 @@ void TFont::SetCharset(TFontCharset charset) {
 }
 
 void TFont::Assign(const TFont& source) {
+    pixelsPerInch_ = source.pixelsPerInch_;
     if (request_ == source.request_ && color_ == source.color_ && charset_ == source.charset_) return;
     request_ = source.request_;
     color_ = source.color_;
@@ -134,17 +147,57 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
     graphic.Draw(*dc_, x, y);
 }
 
-bool TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error) {
-    DecodedImage decoded;
-    if (!DecodeJpeg(data, size, decoded, error)) return false;
-    bitmap_ = Sys().CreateBitmap(decoded.width, decoded.height, decoded.rgb.data());
-    if (!bitmap_) {
-        error = "cannot make a bitmap of the picture";
-        return false;
-    }
-    width_ = decoded.width;
-    height_ = decoded.height;
+namespace {
+
+// The size libjpeg decodes the picture at for a screen of `ppi`, in eighths
+// of its own: exact for 96 to 192 dpi in steps of 12, else its own size.
+int DecoderEighths(int ppi) {
+    return ppi % 12 == 0 && ppi >= 96 && ppi <= 192 ? ppi / 12 : 8;
+}
+
+}  // namespace
+
+bool TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error, int ppi) {
+    data_ = data;
+    size_ = size;
+    bitmap_.reset();
+    if (!Decode(DecoderEighths(ppi), error)) return false;
+    width_ = naturalWidth_;
+    height_ = naturalHeight_;
     return true;
+}
+
+bool TJPEGImage::Decode(int eighths, std::string& error) {
+    DecodedImage decoded;
+    if (!data_ || !DecodeJpeg(data_, size_, decoded, error, eighths)) return false;
+    naturalWidth_ = decoded.naturalWidth;
+    naturalHeight_ = decoded.naturalHeight;
+    decodedWidth_ = decoded.width;
+    decodedHeight_ = decoded.height;
+    decodedEighths_ = eighths;
+    decoded_ = std::move(decoded.rgb);
+    return true;
+}
+
+bool TJPEGImage::ScaleForPPI(int ppi, int shownWidth, int shownHeight) {
+    const int eighths = DecoderEighths(ppi);
+    std::string error;
+    if ((decoded_.empty() || decodedEighths_ != eighths) && !Decode(eighths, error)) return false;
+    const std::vector<std::uint8_t> pixels = std::move(decoded_);
+    decoded_.clear();
+    width_ = ScaledLength(naturalWidth_, ppi);
+    height_ = ScaledLength(naturalHeight_, ppi);
+    // As decoded, at 96 dpi and at the decoder's own steps (the window cuts
+    // the rest off as it draws); resampled, only what is seen.
+    if (eighths != 8 || ppi == DesignPixelsPerInch) {
+        bitmap_ = Sys().CreateBitmap(decodedWidth_, decodedHeight_, pixels.data());
+        return bitmap_ != nullptr;
+    }
+    const int keepWidth = std::min(width_, shownWidth), keepHeight = std::min(height_, shownHeight);
+    std::vector<std::uint8_t> kept;
+    ResampleRgb({decodedWidth_, decodedHeight_, pixels.data()}, width_, height_, keepWidth, keepHeight, kept);
+    bitmap_ = Sys().CreateBitmap(keepWidth, keepHeight, kept.data());
+    return bitmap_ != nullptr;
 }
 
 void TJPEGImage::Draw(plat::DeviceContext& dc, int x, int y) const {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform.h"
 #include "Streaming.h"
@@ -41,10 +42,17 @@ bool ExpectColor(const TValue& value, TColor& color, std::string& error);
 template <class T, auto Set>
 constexpr auto ColorProperty = &SetterProperty<T, TColor, ExpectColor, Set>;
 
-constexpr int ScreenPixelsPerInch = 96;
-
 // Windows' MulDiv: a * b / c rounded half away from zero.
 int MulDiv(int a, int b, int c);
+
+// Window descriptions are laid out for this density.
+constexpr int DesignPixelsPerInch = 96;
+
+// The layout's one rounding rule (times ppi / 96, half away from zero).
+using plat::ScaledLength;
+// Bounds are scaled by their edges, not by their sizes, so that controls that
+// touch or line up in the design still do at every density.
+plat::Rect ScaledBounds(const plat::Rect& design, int ppi);
 
 enum TFontCharset : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
 
@@ -54,9 +62,15 @@ public:
     void SetName(const std::string& name);
     int Height() const { return request_.height; }
     void SetHeight(int height);
-    // Points at 96 pixels per inch: 8 pt is height -11, 9 pt is -12.
+    // Points at the font's density. A point size is converted through its
+    // 96-dpi height and the layout's rounding rule, so that one point more
+    // and one less comes back to the very pixel height at every density: at
+    // 96 dpi 8 pt is height -11 and 9 pt -12, at 192 dpi -22 and -24.
     int Size() const;
     void SetSize(int points);
+    // The density the height is meant for; setting it keeps the height.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int ppi) { pixelsPerInch_ = ppi; }
     TColor Color() const { return color_; }
     void SetColor(TColor color);
     bool Bold() const { return request_.bold; }
@@ -77,6 +91,7 @@ private:
     plat::FontRequest request_{"MS Sans Serif", -11, false};
     TColor color_ = clWindowText;
     TFontCharset charset_ = DEFAULT_CHARSET;
+    int pixelsPerInch_ = DesignPixelsPerInch;
 };
 
 struct TPen {
@@ -138,24 +153,48 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual void Draw(plat::DeviceContext& dc, int x, int y) const = 0;
+    // Makes the picture ready for a screen of `ppi` pixels per inch, of
+    // which only its top-left `shownWidth` by `shownHeight` pixels are seen.
+    virtual bool ScaleForPPI(int ppi, int shownWidth, int shownHeight) = 0;
 };
 
-// A JPEG picture, decoded once into a device bitmap.
+// A JPEG picture, decoded once and made into a device bitmap for the
+// density of the screen it is shown on.
 class TJPEGImage : public TGraphic {
 public:
-    bool LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error);
+    // Decodes the picture for a screen of `ppi`, as it will be shown. `data`
+    // must outlive the image: a later change of density decodes it again
+    // rather than keeping the pixels meanwhile.
+    bool LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error,
+                        int ppi = DesignPixelsPerInch);
+    // Makes the device bitmap. At the densities 108 to 192 in steps of 12
+    // (125 %, 150 %, 175 %, 200 % ...) libjpeg has decoded the picture at
+    // that size; at others it is resampled from its 96-dpi size with a cubic
+    // filter, keeping only what is seen; at 96 dpi it is as decoded.
+    bool ScaleForPPI(int ppi, int shownWidth, int shownHeight) override;
+    // The picture's size at its density.
     int Width() const override { return width_; }
     int Height() const override { return height_; }
+    // Draws nothing until ScaleForPPI has made the bitmap.
     void Draw(plat::DeviceContext& dc, int x, int y) const override;
 
 private:
+    bool Decode(int eighths, std::string& error);
+
+    const unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+    int naturalWidth_ = 0, naturalHeight_ = 0;
     int width_ = 0, height_ = 0;
+    int decodedEighths_ = 0;
+    std::vector<std::uint8_t> decoded_;  // until the bitmap is made
+    int decodedWidth_ = 0, decodedHeight_ = 0;
     std::unique_ptr<plat::Bitmap> bitmap_;
 };
 
 class TPicture {
 public:
     const TGraphic* Graphic() const { return graphic_.get(); }
+    TGraphic* Graphic() { return graphic_.get(); }
     void SetGraphic(std::unique_ptr<TGraphic> graphic) { graphic_ = std::move(graphic); }
 
 private:

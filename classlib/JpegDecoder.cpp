@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <algorithm>
 #include <utility>
 
 #include <jpeglib.h>
@@ -45,7 +46,7 @@ public:
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 
-    bool Run(const unsigned char* data, unsigned long size, DecodedImage& image) {
+    bool Run(const unsigned char* data, unsigned long size, int eighths, DecodedImage& image) {
         if (setjmp(err_.jump)) return false;
         jpeg_create_decompress(&cinfo_);
         jpeg_mem_src(&cinfo_, data, size);
@@ -56,6 +57,8 @@ public:
             return false;
         }
         cinfo_.out_color_space = JCS_RGB;
+        cinfo_.scale_num = unsigned(eighths);
+        cinfo_.scale_denom = 8;
         jpeg_start_decompress(&cinfo_);
         if (cinfo_.output_components != 3) {
             std::snprintf(err_.message, sizeof err_.message, "Unexpected %d components",
@@ -64,6 +67,8 @@ public:
         }
         image.width = int(cinfo_.output_width);
         image.height = int(cinfo_.output_height);
+        image.naturalWidth = int(cinfo_.image_width);
+        image.naturalHeight = int(cinfo_.image_height);
         const std::size_t stride = std::size_t(image.width) * 3;
         image.rgb.resize(stride * std::size_t(image.height));
         while (cinfo_.output_scanline < cinfo_.output_height) {
@@ -83,7 +88,7 @@ private:
 
 }  // namespace
 
-bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, std::string& error) {
+bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, std::string& error, int eighths) {
     if (!data || size == 0) {
         error = "Empty JPEG data";
         return false;
@@ -94,7 +99,7 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, 
     }
     DecodedImage image;
     Decompressor decompressor;
-    if (!decompressor.Run(data, static_cast<unsigned long>(size), image)) {
+    if (!decompressor.Run(data, static_cast<unsigned long>(size), std::clamp(eighths, 8, 16), image)) {
         error = decompressor.Message();
         return false;
     }

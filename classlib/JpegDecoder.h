@@ -10,12 +10,17 @@ namespace vcl {
 
 struct DecodedImage {
     int width = 0, height = 0;
+    int naturalWidth = 0, naturalHeight = 0;  // the picture's own size, before any scaling
     std::vector<std::uint8_t> rgb;  // 3 bytes a pixel, top row first
 };
 
 // On failure `out` is left as it was and `error` holds libjpeg's reason. A
 // file that ends early or has damaged data counts as a failure, not as a
 // picture with a grey remainder.
-bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, std::string& error);
+// With `eighths` other than 8, the picture comes out at eighths / 8 of its
+// size (8 to 16), enlarged by libjpeg's scaled inverse DCT, which
+// interpolates each block smoothly for the price of a little more decoding.
+bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, std::string& error,
+                int eighths = 8);
 
 }  // namespace vcl

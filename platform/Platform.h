@@ -42,6 +42,15 @@ inline Rect Inset(const Rect& r, int by) { return {r.left + by, r.top + by, r.ri
 // Right and down by the same amount, as a pushed caption moves.
 inline Rect Offset(const Rect& r, int by) { return {r.left + by, r.top + by, r.right + by, r.bottom + by}; }
 
+// The one rounding rule of a layout on a screen of `ppi` pixels per inch: a
+// length of the 96-dpi design times ppi / 96, rounded half away from zero as
+// MulDiv rounds. Every scaled coordinate, size and font height goes through
+// it, in the class library and in the platform layers' own windows alike.
+constexpr int ScaledLength(int designLength, int ppi) {
+    const long long product = static_cast<long long>(designLength) * ppi;
+    return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
+}
+
 // A resolved colour as GDI's COLORREF: 0x00BBGGRR. System colours are resolved
 // by SysColor before they reach a device context.
 using ColorRef = std::uint32_t;
@@ -184,7 +193,12 @@ public:
     virtual void MouseCaptureLost() {}
     // The system gave the window another client size (maximized, restored).
     // Platforms whose windows keep their size never report it.
-    virtual void Resized(int clientWidth, int clientHeight) {}
+    virtual void Resized(int /*clientWidth*/, int /*clientHeight*/) {}
+    // The window is on a screen of another density (pixels per inch) than
+    // its client size was laid out for: at creation or after a move. The
+    // client size is the window's; it is set to the size the window should
+    // take there. Windows whose layout ignores the density leave it.
+    virtual void DensityChanged(int /*pixelsPerInch*/, int& /*clientWidth*/, int& /*clientHeight*/) {}
 };
 
 class AccessibleContent;  // the accessibility block below
@@ -192,6 +206,7 @@ class AccessibleContent;  // the accessibility block below
 struct WindowParams {
     std::string title;
     int clientWidth = 0, clientHeight = 0;
+    int pixelsPerInch = 96;  // the density the client size is laid out for
     bool frameless = true;
     bool centred = true;
     ColorRef background = 0;
@@ -307,6 +322,9 @@ public:
 
     // Set up the display connection. On failure, `error` says why.
     virtual bool Open(std::string& error) = 0;
+    // The density of the screen a new window opens on, in pixels per inch
+    // (96 is the classic density, 192 twice as fine).
+    virtual int PixelsPerInch() = 0;
 
     virtual std::unique_ptr<Window> CreateWindow(const WindowParams& params, WindowEvents& events) = 0;
     virtual std::unique_ptr<Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) = 0;

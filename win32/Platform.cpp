@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DeviceContext.h"
+#include "Dpi.h"
 #include "Unicode.h"
 #include "Window.h"
 
@@ -99,6 +100,7 @@ std::wstring FileForShell(const std::wstring& file, const std::wstring& folder) 
 class Win32Platform final : public plat::Platform {
 public:
     bool Open(std::string&) override { return true; }  // Windows has no display to connect to
+    int PixelsPerInch() override { return SystemDpi(); }
 
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams& params,
                                                plat::WindowEvents& events) override {

@@ -1,5 +1,6 @@
 #include "Window.h"
 
+#include "Dpi.h"
 #include "Unicode.h"
 
 namespace win32 {
@@ -45,10 +46,12 @@ int StartupShowCommand() {
 }  // namespace
 
 Win32Window::Win32Window(ATOM windowClass, const plat::WindowParams& params, plat::WindowEvents& events)
-    : events_(events), background_(params.background) {
-    const DWORD style = params.frameless ? WS_POPUP : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    : events_(events),
+      background_(params.background),
+      style_(params.frameless ? WS_POPUP : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
+      dpi_(params.pixelsPerInch) {
     RECT frame{0, 0, params.clientWidth, params.clientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    AdjustWindowRectEx(&frame, style_, FALSE, 0);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
     if (params.centred) {
@@ -57,8 +60,28 @@ Win32Window::Win32Window(ATOM windowClass, const plat::WindowParams& params, pla
         x = work.left + (work.right - work.left - width) / 2;
         y = work.top + (work.bottom - work.top - height) / 2;
     }
-    CreateWindowExW(0, MAKEINTATOM(windowClass), Widen(params.title).c_str(), style, x, y, width, height,
+    CreateWindowExW(0, MAKEINTATOM(windowClass), Widen(params.title).c_str(), style_, x, y, width, height,
                     nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    // Centred on a monitor of another density than the system's, the
+    // window takes that monitor's layout before it is ever seen.
+    RECT placed{};
+    if (hwnd_ && WindowDpi(hwnd_) != dpi_ && GetWindowRect(hwnd_, &placed)) MoveToDensity(WindowDpi(hwnd_), placed);
+}
+
+void Win32Window::MoveToDensity(int dpi, const RECT& around) {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    int width = client.right, height = client.bottom;
+    events_.DensityChanged(dpi, width, height);
+    dpi_ = dpi;
+    // The frame, if any, is the system's and scales with the monitor; a
+    // frameless window's outside is its inside.
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, style_, FALSE, 0);
+    const int outerWidth = frame.right - frame.left, outerHeight = frame.bottom - frame.top;
+    const int x = (around.left + around.right - outerWidth) / 2, y = (around.top + around.bottom - outerHeight) / 2;
+    SetWindowPos(hwnd_, nullptr, x, y, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 Win32Window::~Win32Window() { Hide(); }
@@ -191,6 +214,11 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         events_.CloseRequested();
         return 0;  // the program decides whether and when to go
+    case WM_DPICHANGED:
+        // Windows suggests where the window goes on its new monitor; the
+        // size is the layout's own rounding, centred there.
+        MoveToDensity(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_SIZE:
         // An icon keeps the size it will be restored to.
         if (wParam != SIZE_MINIMIZED) events_.Resized(LOWORD(lParam), HIWORD(lParam));

@@ -32,9 +32,14 @@ private:
     void Paint();
     void TrackLeave();
     void TypedUnit(WPARAM unit, unsigned modifiers);
+    // Asks the owner for the client size at `dpi` and takes it, centred on
+    // `around` (screen pixels).
+    void MoveToDensity(int dpi, const RECT& around);
 
     plat::WindowEvents& events_;
     plat::ColorRef background_;
+    DWORD style_;
+    int dpi_;  // the density the client size is laid out for
     HWND hwnd_ = nullptr;
     bool destroying_ = false;
     bool trackingLeave_ = false;

@@ -3,6 +3,7 @@
 #include "XResource.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace plat::x11 {
@@ -68,6 +70,56 @@ bool IsInput(const XEvent& event) {
     }
 }
 
+struct DatabaseDeleter {
+    void operator()(XrmDatabase database) const { XrmDestroyDatabase(database); }
+};
+using OwnedDatabase = std::unique_ptr<std::remove_pointer_t<XrmDatabase>, DatabaseDeleter>;
+
+// A density as Xft.dpi gives it ("192", "120.5"), to the nearest whole
+// number; 0 for anything else. Read by hand: strtod would follow the locale.
+int ParseDpi(const char* text, unsigned size) {
+    double value = 0, unit = 1;
+    bool digits = false, point = false;
+    for (unsigned i = 0; i < size && text[i]; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            if (point) value += (unit /= 10) * (c - '0');
+            else value = value * 10 + (c - '0');
+            if (value > 10000) return 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (c != ' ' && c != '\t') {
+            return 0;
+        }
+    }
+    return digits ? int(value + 0.5) : 0;
+}
+
+// The resource database of the screen: the display's resources
+// (RESOURCE_MANAGER, what `xrdb -merge` sets) with the screen's own
+// (SCREEN_RESOURCES) over them.
+int ResourceDpi(Display* d, int screen) {
+    XrmInitialize();
+    const char* all = XResourceManagerString(d);
+    OwnedDatabase database(all ? XrmGetStringDatabase(all) : nullptr);
+    if (const char* own = XScreenResourceString(ScreenOfDisplay(d, screen))) {
+        XrmDatabase screenOnly = XrmGetStringDatabase(own);
+        XFree(const_cast<char*>(own));
+        XrmDatabase combined = database.release();
+        XrmCombineDatabase(screenOnly, &combined, True);  // takes screenOnly
+        database.reset(combined);
+    }
+    if (!database) return 0;
+    char* type = nullptr;
+    XrmValue value{};
+    if (!XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) || !value.addr) return 0;
+    return ParseDpi(value.addr, value.size);
+}
+
+// Densities outside this range are mistakes, not screens.
+constexpr int kLeastDpi = 48, kMostDpi = 960;
+
 }  // namespace
 
 Connection::Connection() = default;
@@ -124,6 +176,9 @@ bool Connection::Open(std::string& error) {
     for (std::size_t i = 0; i < count; ++i) names[i] = const_cast<char*>(kAtomNames[i].name);
     XInternAtoms(d, names, int(count), False, atoms);
     for (std::size_t i = 0; i < count; ++i) atoms_.*kAtomNames[i].slot = atoms[i];
+
+    const int dpi = ResourceDpi(d, screen_);
+    pixelsPerInch_ = dpi >= kLeastDpi && dpi <= kMostDpi ? dpi : 96;
 
     int eventBase = 0, errorBase = 0;
     randr_ = XRRQueryExtension(d, &eventBase, &errorBase);

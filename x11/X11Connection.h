@@ -46,6 +46,9 @@ public:
     Colormap colormap() const { return colormap_; }
     int depth() const { return depth_; }
     const Atoms& atoms() const { return atoms_; }
+    // Xft.dpi from the screen's resource database, as GTK and Qt read it;
+    // 96 where it is not set or not a density.
+    int pixelsPerInch() const { return pixelsPerInch_; }
 
     // The pixel value of a colour in the default (TrueColor) visual.
     unsigned long Pixel(ColorRef color) const;
@@ -100,6 +103,7 @@ private:
     int depth_ = 0;
     Channel red_, green_, blue_;
     Atoms atoms_{};
+    int pixelsPerInch_ = 96;
     Time lastTime_ = CurrentTime;
     bool randr_ = false;
 

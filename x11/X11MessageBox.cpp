@@ -12,13 +12,21 @@ namespace plat::x11 {
 
 namespace {
 
-// The classic message box's proportions at 8-point MS Sans Serif.
-constexpr int kMargin = 12;
-constexpr int kTextToButton = 14;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kMinimumWidth = 120;
-constexpr int kTitleAllowance = 60;  // the frame's buttons beside the caption
+// The classic message box's proportions at 8-point MS Sans Serif, at the
+// screen's density. Its frame and focus lines stay one device pixel.
+struct Metrics {
+    explicit Metrics(int ppi)
+        : margin(ScaledLength(12, ppi)),
+          textToButton(ScaledLength(14, ppi)),
+          buttonWidth(ScaledLength(75, ppi)),
+          buttonHeight(ScaledLength(23, ppi)),
+          minimumWidth(ScaledLength(120, ppi)),
+          titleAllowance(ScaledLength(60, ppi)),
+          fontHeight(ScaledLength(-11, ppi)) {}
+    int margin, textToButton, buttonWidth, buttonHeight, minimumWidth;
+    int titleAllowance;  // the frame's buttons beside the caption
+    int fontHeight;
+};
 
 using Role = SysColorIndex;
 
@@ -27,17 +35,18 @@ using Role = SysColorIndex;
 // whenever the box is active.
 class MessageBoxContent final : public WindowEvents, public AccessibleContent {
 public:
-    MessageBoxContent(const Font* font, const std::string& caption, const std::string& text,
+    MessageBoxContent(const Metrics& metrics, const Font* font, const std::string& caption, const std::string& text,
                       const std::vector<std::string>& lines, int width, int height)
         : font_(font),
           caption_(ValidUtf8(caption)),
           text_(text),
-          button_{(width - kButtonWidth) / 2, height - kMargin - kButtonHeight,
-                  (width - kButtonWidth) / 2 + kButtonWidth, height - kMargin},
-          textArea_{kMargin, kMargin, width - kMargin,
-                    kMargin + int(lines.size()) * (font ? font->CellHeight() : 0)},
+          button_{(width - metrics.buttonWidth) / 2, height - metrics.margin - metrics.buttonHeight,
+                  (width - metrics.buttonWidth) / 2 + metrics.buttonWidth, height - metrics.margin},
+          textArea_{metrics.margin, metrics.margin, width - metrics.margin,
+                    metrics.margin + int(lines.size()) * (font ? font->CellHeight() : 0)},
           width_(width),
-          height_(height) {
+          height_(height),
+          margin_(metrics.margin) {
         // The box's text is shown as written: an "&" there is no mnemonic.
         for (const std::string& line : lines) lines_.push_back(EscapeMnemonics(line));
     }
@@ -46,14 +55,14 @@ public:
     const bool& doneFlag() const { return done_; }
 
     void Paint(DeviceContext& dc, const Rect&) override {
-        dc.FillRect({0, 0, width_, button_.bottom + kMargin}, SysColor(Role::ButtonFace));
+        dc.FillRect({0, 0, width_, button_.bottom + margin_}, SysColor(Role::ButtonFace));
         dc.SetFont(font_);
         dc.SetBkMode(BkMode::Transparent);
         dc.SetTextColor(SysColor(Role::WindowText));
         const int lineHeight = font_ ? font_->CellHeight() : 0;
-        int y = kMargin;
+        int y = margin_;
         for (const std::string& line : lines_) {
-            dc.DrawText(line, {kMargin, y, width_ - kMargin, y + lineHeight}, DT_SINGLELINE);
+            dc.DrawText(line, {margin_, y, width_ - margin_, y + lineHeight}, DT_SINGLELINE);
             y += lineHeight;
         }
 
@@ -167,6 +176,7 @@ private:
     Rect button_;
     Rect textArea_;
     int width_, height_;
+    int margin_;
     Window* window_ = nullptr;
     AccessibleEvents* listener_ = nullptr;
     bool mouseDown_ = false, inside_ = false, spaceDown_ = false, done_ = false, active_ = false;
@@ -176,25 +186,29 @@ private:
 
 void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<unsigned long>& icon,
                    const X11Window* owner, const std::string& caption, const std::string& text) {
-    const Font* font = fonts.Get({"MS Sans Serif", -11, false});
+    const Metrics metrics(connection.pixelsPerInch());
+    const Font* font = fonts.Get({"MS Sans Serif", metrics.fontHeight, false});
     auto widthOf = [font](const std::string& s) { return font ? font->TextWidth(s) : 0; };
     const Rect monitor = connection.PlacementMonitor();
-    const int maxTextWidth = std::max(kButtonWidth, monitor.Width() * 2 / 3 - 2 * kMargin);
+    const int maxTextWidth = std::max(metrics.buttonWidth, monitor.Width() * 2 / 3 - 2 * metrics.margin);
     const std::string shownText = ValidUtf8(text);
     const std::vector<std::string> lines = WrapText(shownText, maxTextWidth, widthOf);
 
     int textWidth = 0;
     for (const std::string& line : lines) textWidth = std::max(textWidth, widthOf(line));
     const int lineHeight = font ? font->CellHeight() : 0;
-    const int width = std::max({textWidth + 2 * kMargin, kButtonWidth + 2 * kMargin, kMinimumWidth,
-                                std::min(widthOf(ValidUtf8(caption)) + kTitleAllowance, maxTextWidth)});
-    const int height = kMargin + int(lines.size()) * lineHeight + kTextToButton + kButtonHeight + kMargin;
+    const int width =
+        std::max({textWidth + 2 * metrics.margin, metrics.buttonWidth + 2 * metrics.margin, metrics.minimumWidth,
+                  std::min(widthOf(ValidUtf8(caption)) + metrics.titleAllowance, maxTextWidth)});
+    const int height = metrics.margin + int(lines.size()) * lineHeight + metrics.textToButton +
+                       metrics.buttonHeight + metrics.margin;
 
-    MessageBoxContent content(font, caption, shownText, lines, width, height);
+    MessageBoxContent content(metrics, font, caption, shownText, lines, width, height);
     WindowParams params;
     params.title = caption;
     params.clientWidth = width;
     params.clientHeight = height;
+    params.pixelsPerInch = connection.pixelsPerInch();
     params.frameless = false;
     params.centred = true;
     params.background = SysColor(Role::ButtonFace);

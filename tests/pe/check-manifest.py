@@ -19,6 +19,7 @@ ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
 SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
 
 TRUST = [ASM_V3 + "trustInfo", ASM_V3 + "security", ASM_V3 + "requestedPrivileges",
          ASM_V3 + "requestedExecutionLevel"]
@@ -33,6 +34,10 @@ EXPECTED = [
     ("supported: Windows 8.1", SUPPORTED_OS, "Id", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"),
     ("supported: Windows 10 and 11", SUPPORTED_OS, "Id", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"),
     ("paths beyond 260 characters", WINDOWS_SETTINGS + [SETTINGS_2016 + "longPathAware"], None, "true"),
+    ("sharp at every monitor's density: per monitor, v2", WINDOWS_SETTINGS + [SETTINGS_2016 + "dpiAwareness"],
+     None, "PerMonitorV2"),
+    ("sharp before Windows 10 1703: per monitor, else system-wide",
+     WINDOWS_SETTINGS + [SETTINGS_2005 + "dpiAware"], None, "true/pm"),
 ]
 
 

@@ -118,6 +118,11 @@ void FakeWindow::BoundsChanged(int element) { accessibleEvents.push_back("bounds
 
 void FakeWindow::NameChanged(int element) { accessibleEvents.push_back("name " + std::to_string(element)); }
 
+void FakeWindow::MoveToDensity(int ppi) {
+    events.DensityChanged(ppi, params.clientWidth, params.clientHeight);
+    params.pixelsPerInch = ppi;
+}
+
 void FakeWindow::Invalidate(const plat::Rect& r) {
     invalidated.push_back(r);
     pending = plat::Union(pending, r);

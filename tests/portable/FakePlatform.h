@@ -67,6 +67,9 @@ public:
 
     // Paints what is pending, as the event loop does when idle.
     void PaintPending();
+    // As a window moved to a screen of `ppi` reports it, taking the client
+    // size it is given.
+    void MoveToDensity(int ppi);
 
     plat::WindowParams params;
     plat::WindowEvents& events;
@@ -85,6 +88,7 @@ private:
 class FakePlatform : public plat::Platform {
 public:
     bool Open(std::string& error) override;
+    int PixelsPerInch() override { return pixelsPerInch; }
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams& params, plat::WindowEvents& events) override;
     std::unique_ptr<plat::Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) override;
     const plat::Font* GetFont(const plat::FontRequest& request) override;
@@ -98,6 +102,7 @@ public:
     int ShellOpen(const plat::ShellOpenRequest& request) override;
 
     // Settings.
+    int pixelsPerInch = 96;
     std::string programPath = "/media/disc/Autorun";
     std::string delimiters = "/";
     std::map<std::string, bool> files;  // path -> is a regular file

@@ -19,6 +19,7 @@ protected:
         platform = owned.get();
         platform->programPath = programPath;
         platform->delimiters = delimiters;
+        platform->pixelsPerInch = pixelsPerInch;
         ASSERT_TRUE(vcl::Application->Initialize(std::move(owned)));
         vcl::Application->CreateForm(form);
         ASSERT_EQ(form->LoadError(), "");
@@ -46,6 +47,7 @@ protected:
 
     std::string programPath = "/media/disc/Autorun";
     std::string delimiters = "/";
+    int pixelsPerInch = 96;  // the screen's density
     fake::FakePlatform* platform = nullptr;
     fake::FakeWindow* window = nullptr;
     TForm1* form = nullptr;

@@ -1,5 +1,7 @@
 #include "LauncherFixture.h"
 
+#include "DensityChecks.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -114,7 +116,12 @@ void LauncherTest::SetUp() {
     WriteFile(xdg_ / "data" / "applications" / kViewerEntry, DesktopEntry(root_.path() / "bin" / "viewer"));
     WriteFile(xdg_ / "config" / "mimeapps.list",
               std::string("[Default Applications]\ntext/plain=") + kViewerEntry + "\n");
+    if (PixelsPerInch() != 96) screen_.SetResources("Xft.dpi:\t" + std::to_string(PixelsPerInch()) + "\n");
 }
+
+int LauncherTest::Scaled(int length) const { return ScaledLength(length, PixelsPerInch()); }
+
+Control LauncherTest::Scaled(const Control& c) const { return ScaledControl(c, PixelsPerInch()); }
 
 fs::path LauncherTest::PrepareMedium() {
     const fs::path medium = root_.path() / MediumName();
@@ -132,6 +139,7 @@ void LauncherTest::UnregisterViewer() {
 
 void LauncherTest::TearDown() {
     launcher_ = Process();
+    if (PixelsPerInch() != 96) screen_.SetResources("");
     // Stand-ins that linger run in sessions of their own; end those we
     // started, known by their pid and their program under our folder.
     for (const Record& record : ReadRecords(records_)) {
@@ -169,9 +177,11 @@ testing::AssertionResult LauncherTest::Start(const EnvironmentChanges& extra, st
             const auto geometry = screen_.Geometry(window_);
             if (!geometry) return false;
             client_ = *geometry;
-            // Painted: the picture is there and the first button shows the focus.
-            const Rgb picture = screen_.Pixel(ScreenX(20), ScreenY(20));
-            const Rgb face = FaceOf(kB1);
+            // Painted: the picture is there and the first button shows the
+            // focus. The picture's corner is smooth enough to look the same
+            // scaled.
+            const Rgb picture = screen_.Pixel(ScreenX(Scaled(20)), ScreenY(Scaled(20)));
+            const Rgb face = FaceOf(Scaled(kB1));
             std::ostringstream state;
             state << "window at " << client_ << ", picture pixel " << picture << ", B1 face " << face;
             last = state.str();

@@ -63,6 +63,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The screen's density the launcher starts on (Xft.dpi), in pixels per inch.
+    virtual int PixelsPerInch() const { return 96; }
+    // A length, or a control's bounds, of the 96-dpi layout at that density.
+    int Scaled(int length) const;
+    Control Scaled(const Control& control) const;
+
     // The medium's folder name under the temporary folder ("/" nests).
     virtual std::string MediumName() const { return "Velmora kit"; }
     // Makes the medium and gives its root: by default the launcher, the

@@ -75,4 +75,10 @@ void RecordingEvents::CloseRequested() {
     if (onClose) onClose();
 }
 
+void RecordingEvents::DensityChanged(int pixelsPerInch, int& clientWidth, int& clientHeight) {
+    log.push_back("density " + std::to_string(pixelsPerInch) + " " + std::to_string(clientWidth) + "x" +
+                  std::to_string(clientHeight));
+    if (onDensity) onDensity(pixelsPerInch, clientWidth, clientHeight);
+}
+
 }  // namespace testsupport

@@ -3,7 +3,8 @@
 //   "move 5,7"  "down left 5,7 double"  "up left 5,7"  "leave"
 //   "keydown 09 shift"  "keyup 0D ctrl alt"  (virtual keys in hex)
 //   "char n alt"  "char U+0219"  (printable ASCII as itself)
-//   "active"  "inactive"  "close"
+//   "active"  "inactive"  "close"  "density 144 492x473" (the new density
+//   and the client size the window had)
 // Paints are kept apart, as the dirty rectangles in order.
 #pragma once
 
@@ -22,6 +23,8 @@ public:
     // Called, when set, after the event is written down.
     std::function<void(plat::DeviceContext&, const plat::Rect&)> onPaint;
     std::function<void()> onClose;
+    // Answers a change of density with a client size, when set.
+    std::function<void(int pixelsPerInch, int& clientWidth, int& clientHeight)> onDensity;
 
     // Forgets all that was written down.
     void Clear() {
@@ -42,6 +45,7 @@ public:
     void Activated(bool active) override;
     void CloseRequested() override;
     void MouseCaptureLost() override;
+    void DensityChanged(int pixelsPerInch, int& clientWidth, int& clientHeight) override;
 };
 
 }  // namespace testsupport

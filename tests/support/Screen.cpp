@@ -204,6 +204,17 @@ bool Screen::WindowManagerRunning() const {
     return !check.empty() && check[0] != 0;
 }
 
+void Screen::SetResources(const std::string& text) {
+    const Window root = DefaultRootWindow(display_);
+    const Atom property = XInternAtom(display_, "RESOURCE_MANAGER", False);
+    if (text.empty())
+        XDeleteProperty(display_, root, property);
+    else
+        XChangeProperty(display_, root, property, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    XSync(display_, False);
+}
+
 WindowId Screen::ShowOwnWindow(const Box& area) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));

@@ -78,6 +78,10 @@ public:
     bool HasFocus(WindowId window) const;
 
     bool WindowManagerRunning() const;
+    // The display's resources (RESOURCE_MANAGER on the root window), as
+    // `xrdb` leaves them, for programs that connect from now on; empty
+    // removes them.
+    void SetResources(const std::string& text);
     // A plain window of the tests' own, shown at `area`; it lives as long as
     // the connection.
     WindowId ShowOwnWindow(const Box& area);

@@ -67,6 +67,28 @@ TEST_F(WindowTest, IsABorderlessPopupOfTheClientSizeCentredInTheWorkArea) {
     EXPECT_STREQ(title, "Velmora 5");
 }
 
+TEST_F(WindowTest, AMoveToAnotherDensityTakesTheOwnersSizeCentredWhereWindowsSuggests) {
+    ShowPainted();
+    events_.onDensity = [](int ppi, int& width, int& height) {
+        width = plat::ScaledLength(width, ppi);
+        height = plat::ScaledLength(height, ppi);
+    };
+    // Windows suggests a place on the new monitor, its size by its own rounding.
+    RECT suggested{100, 50, 840, 762};
+    SendMessageW(Hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(events_.Lines("density"), std::vector<std::string>{"density 144 492x473"});
+    RECT client{}, frame{};
+    GetClientRect(Hwnd(), &client);
+    GetWindowRect(Hwnd(), &frame);
+    EXPECT_EQ(client.right, 738);
+    EXPECT_EQ(client.bottom, 710);
+    EXPECT_EQ(frame.left, 101);
+    EXPECT_EQ(frame.top, 51);
+    testsupport::PumpMessages();
+    ASSERT_FALSE(events_.paints.empty());
+    EXPECT_EQ(events_.paints.back(), (plat::Rect{0, 0, 738, 710})) << "the whole window repaints";
+}
+
 TEST_F(WindowTest, ClassCarriesTheProgramIconBigAndSmall) {
     EXPECT_NE(GetClassLongPtrW(Hwnd(), GCLP_HICON), 0u);
     EXPECT_NE(GetClassLongPtrW(Hwnd(), GCLP_HICONSM), 0u);

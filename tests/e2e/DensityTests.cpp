@@ -1,0 +1,113 @@
+// The launcher on screens of several densities (Xft.dpi; 100 dpi is no step
+// the decoder scales to, so the picture is resampled there): the window's size,
+// every button where the scaled layout puts it, captions that fit in every
+// state, the picture resampled smoothly, and the hover growth in device
+// pixels.
+#include "DensityChecks.h"
+
+namespace e2e {
+namespace {
+
+class DensityTest : public LauncherTest, public testing::WithParamInterface<int> {
+protected:
+    int PixelsPerInch() const override { return GetParam(); }
+    testing::AssertionResult EdgesAt(const Control& c, const Rgb& leftTop, const Rgb& rightBottom) const {
+        return e2e::EdgesAt(screen_, Client(), c, leftTop, rightBottom);
+    }
+    testing::AssertionResult CaptionFits(const Control& c, const Rgb& text, const Rgb& face) const {
+        return e2e::CaptionFits(screen_, Client(), c, text, face, GetParam());
+    }
+    Box Client() const { return {ScreenX(0), ScreenY(0), Scaled(kWindowWidth), Scaled(kWindowHeight)}; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Densities, DensityTest, testing::Values(96, 100, 120, 144, 192),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "dpi"; });
+
+TEST_P(DensityTest, WindowIsTheDesignScaledAndCentred) {
+    ASSERT_TRUE(Start());
+    const int width = Scaled(kWindowWidth), height = Scaled(kWindowHeight);
+    EXPECT_EQ(screen_.Geometry(window()),
+              (Box{(screen_.width() - width) / 2, (screen_.height() - height) / 2, width, height}));
+}
+
+TEST_P(DensityTest, ButtonsSitWhereTheScaledLayoutPutsThem) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(EdgesAt(Scaled(kB1), kBlack, kBlack));  // focused: the outline
+    EXPECT_TRUE(EdgesAt(Scaled(kB2), kHighlight, kDarkShadow));
+    EXPECT_TRUE(EdgesAt(Scaled(kB3), kHighlight, kDarkShadow));
+    EXPECT_TRUE(EdgesAt(Scaled(kClose), kHighlight, kDarkShadow));
+    // One pixel wide at every density, as Windows draws them.
+    const Control b2 = Scaled(kB2);
+    EXPECT_NE(screen_.Pixel(ScreenX(b2.left + 1), ScreenY(b2.top + b2.height / 2)), kHighlight);
+    EXPECT_NE(screen_.Pixel(ScreenX(b2.left + b2.width - 2), ScreenY(b2.top + b2.height / 2)), kDarkShadow);
+}
+
+TEST_P(DensityTest, CaptionsFitInEveryState) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(CaptionFits(Scaled(kB1), kCaptionText, kActiveCaption));  // focused
+    EXPECT_TRUE(CaptionFits(Scaled(kB2), kBlack, kButtonFace));            // normal
+    const Control b3 = Scaled(kB3), b2 = Scaled(kB2);
+    MoveTo(b3.left + b3.width / 2, b3.top + b3.height / 2);
+    ASSERT_TRUE(Eventually([&] { return EdgesAt(Grown(b3), kHighlight, kDarkShadow); }));
+    EXPECT_TRUE(CaptionFits(Grown(b3), kBlack, kButtonFace));  // enlarged
+
+    // Pressed, and so focused and enlarged; released away from it, so no click.
+    MoveTo(b2.left + b2.width / 2, b2.top + b2.height / 2);
+    EXPECT_EQ(RunToEnd({"xdotool", "mousedown", "1"}), 0);
+    const Control pressed = Grown(b2);
+    ASSERT_TRUE(Eventually([&] { return EdgesAt(pressed, kBlack, kBlack) && FaceOf(pressed) == kActiveCaption; }));
+    EXPECT_TRUE(CaptionFits(pressed, kCaptionText, kActiveCaption));
+    MoveTo(Scaled(60), Scaled(300));
+    EXPECT_EQ(RunToEnd({"xdotool", "mouseup", "1"}), 0);
+}
+
+TEST_P(DensityTest, HoverGrowsByDevicePixelsAndLeavingRestores) {
+    ASSERT_TRUE(Start());
+    for (const Control* design : {&kB2, &kB3}) {
+        const Control b = Scaled(*design);
+        MoveTo(b.left + b.width / 2, b.top + b.height / 2);
+        EXPECT_TRUE(Eventually([&] { return EdgesAt(Grown(b), kHighlight, kDarkShadow); })) << b.name;
+        MoveTo(Scaled(60), Scaled(300));
+        EXPECT_TRUE(Eventually([&] { return EdgesAt(b, kHighlight, kDarkShadow); })) << b.name;
+    }
+}
+
+TEST_P(DensityTest, MessageBoxIsScaledToo) {
+    fs::remove(Installer());
+    ASSERT_TRUE(Start());
+    Keys({"Return"});
+    const std::optional<WindowId> box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message box";
+    const std::optional<Box> inside = screen_.Geometry(*box);
+    ASSERT_TRUE(inside);
+    // A line or two of 8-point text above the OK button, margins round it.
+    EXPECT_GE(inside->height, Scaled(70));
+    EXPECT_LE(inside->height, Scaled(95));
+    EXPECT_GE(inside->width, Scaled(120));
+    Keys({"Return"});
+    EXPECT_TRUE(MessageBoxGone());
+}
+
+TEST_P(DensityTest, PictureIsResampledSmoothlyFromTheTopLeft) {
+    ASSERT_TRUE(Start());
+    const PictureComparison picture = ComparePicture(screen_, Client(), GetParam());
+    ASSERT_GT(picture.compared, long(Scaled(kWindowWidth)) * Scaled(kWindowHeight) * 3 / 4);
+    EXPECT_LT(picture.meanDifference, 3.0) << "mean difference from the bilinear reference";
+    EXPECT_LT(double(picture.far) / double(picture.compared), 0.01) << "pixels far from the bilinear reference";
+    if (GetParam() == 96) {
+        EXPECT_EQ(picture.far, 0) << "at 96 dpi the picture is shown as decoded";
+        return;
+    }
+    // Below 1.25 times, nearest-neighbour scaling repeats fewer than one
+    // column in five, too few to tell from the picture's own grain.
+    if (GetParam() * 4 < 96 * 5) return;
+    // Repeated pixels side by side are what blocks are made of; a smooth
+    // resize of a grainy picture has well under half as many as
+    // nearest-neighbour scaling.
+    EXPECT_LT(picture.repeatedNeighbours, picture.nearestNeighbourRepeats / 2)
+        << picture.repeatedNeighbours << " repeated neighbours, nearest-neighbour would give "
+        << picture.nearestNeighbourRepeats;
+}
+
+}  // namespace
+}  // namespace e2e

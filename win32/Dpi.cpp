@@ -1,0 +1,32 @@
+#include "Dpi.h"
+
+namespace win32 {
+namespace {
+
+// A function of user32 that this Windows may lack; null then.
+template <class Function>
+Function UserFunction(const char* name) {
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
+}  // namespace
+
+int SystemDpi() {
+    using GetDpiForSystemFunction = UINT(WINAPI*)();
+    static const auto getDpiForSystem = UserFunction<GetDpiForSystemFunction>("GetDpiForSystem");
+    if (getDpiForSystem) return int(getDpiForSystem());
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+int WindowDpi(HWND hwnd) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = UserFunction<GetDpiForWindowFunction>("GetDpiForWindow");
+    const int dpi = getDpiForWindow && hwnd ? int(getDpiForWindow(hwnd)) : 0;
+    return dpi > 0 ? dpi : SystemDpi();
+}
+
+}  // namespace win32

@@ -1,0 +1,17 @@
+// Screen densities on every Windows the program runs on. The per-monitor
+// calls exist only from Windows 10 1607 on; they are looked up at run time,
+// and older systems get the one system-wide density.
+#pragma once
+
+#include "WindowsApi.h"
+
+namespace win32 {
+
+// The density new windows are laid out for: the system's (the primary
+// monitor's when the program started), in pixels per inch.
+int SystemDpi();
+// The density of the monitor `hwnd` is on, or the system's where Windows
+// has only that.
+int WindowDpi(HWND hwnd);
+
+}  // namespace win32
