@@ -14,6 +14,7 @@
 #include <oleacc.h>
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -244,50 +245,71 @@ int Press(Report& report, const std::string& name) {
     return 4;
 }
 
-// The message box: its client object's tree, and what its windows say,
-// which is what the system's proxies read their names from.
+// The message box: its client object and the children AccessibleChildren
+// gives, which are objects of their own (the system's, one per control's
+// window).
+// box ROLE NAME / box-child ROLE NAME
 int MessageBoxReport(Report& report) {
-    const HWND box = FindLauncherWindow(true);
-    if (!box) return 3;
-    Com<IAccessible> object;
-    if (ClientObject(box, object)) {
-        report.Line({"box", Role(object.operator->(), CHILDID_SELF), Name(object.operator->(), CHILDID_SELF)});
-        for (long id : ChildIds(object.operator->()))
-            report.Line({"box-child", std::to_string(id), Role(object.operator->(), id), Name(object.operator->(), id)});
-    }
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        Com<IAccessible> control;
-        std::string role = "-", name;
-        if (ClientObject(child, control)) {
-            role = Role(control.operator->(), CHILDID_SELF);
-            name = Name(control.operator->(), CHILDID_SELF);
+    Com<IAccessible> box;
+    if (!ClientObject(FindLauncherWindow(true), box)) return 3;
+    report.Line({"box", Role(box.operator->(), CHILDID_SELF), Name(box.operator->(), CHILDID_SELF)});
+    long count = 0;
+    if (FAILED(box->get_accChildCount(&count)) || count <= 0) return 0;
+    std::vector<VARIANT> children(static_cast<std::size_t>(count));
+    long obtained = 0;
+    if (FAILED(AccessibleChildren(box.operator->(), 0, count, children.data(), &obtained))) return 4;
+    for (long i = 0; i < obtained; ++i) {
+        VARIANT& child = children[std::size_t(i)];
+        if (child.vt == VT_I4) {
+            report.Line({"box-child", Role(box.operator->(), child.lVal), Name(box.operator->(), child.lVal)});
+        } else if (child.vt == VT_DISPATCH && child.pdispVal) {
+            // The object of a control's window: what it says is its client
+            // area's, which Wine's window objects do not pass on.
+            Com<IAccessible> window, control;
+            HWND hwnd = nullptr;
+            if (SUCCEEDED(child.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(window.Out()))) &&
+                SUCCEEDED(WindowFromAccessibleObject(window.operator->(), &hwnd)) && ClientObject(hwnd, control))
+                report.Line({"box-child", Role(control.operator->(), CHILDID_SELF),
+                             Name(control.operator->(), CHILDID_SELF)});
         }
-        report.Line({"control", Utf8(ClassOf(child)), Utf8(TitleOf(child)), role, name});
+        VariantClear(&child);
     }
     return 0;
 }
 
-Report* focusReport = nullptr;
+struct FocusEvent {
+    HWND hwnd;
+    LONG objectId, childId;
+};
+std::deque<FocusEvent> pendingFocus;
 
-void CALLBACK FocusEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG objectId, LONG childId, DWORD, DWORD) {
+// Only noted here: reading the object calls into the other process, and
+// while we wait for its answer, the next events are already delivered.
+void CALLBACK OnFocus(HWINEVENTHOOK, DWORD, HWND hwnd, LONG objectId, LONG childId, DWORD, DWORD) {
+    pendingFocus.push_back({hwnd, objectId, childId});
+}
+
+// focus WINDOW-TITLE WINDOW-CLASS OBJECT-ID CHILD-ID ROLE NAME, in the order
+// the events came
+void ReadFocus(Report& report, const FocusEvent& event) {
     Com<IAccessible> object;
     VARIANT child;
     VariantInit(&child);
     std::string role = "-", name;
-    if (SUCCEEDED(AccessibleObjectFromEvent(hwnd, DWORD(objectId), DWORD(childId), object.Out(), &child)) &&
+    if (SUCCEEDED(AccessibleObjectFromEvent(event.hwnd, DWORD(event.objectId), DWORD(event.childId), object.Out(),
+                                            &child)) &&
         child.vt == VT_I4) {
         role = Role(object.operator->(), child.lVal);
         name = Name(object.operator->(), child.lVal);
     }
-    focusReport->Line({"focus", Utf8(TitleOf(GetAncestor(hwnd, GA_ROOT))), Utf8(ClassOf(hwnd)),
-                       std::to_string(objectId), std::to_string(childId), role, name});
+    report.Line({"focus", Utf8(TitleOf(GetAncestor(event.hwnd, GA_ROOT))), Utf8(ClassOf(event.hwnd)),
+                 std::to_string(event.objectId), std::to_string(event.childId), role, name});
 }
 
 // Runs until ended, or for two minutes at most, as no test takes longer.
 int Focus(Report& report) {
-    focusReport = &report;
     const HWINEVENTHOOK hook =
-        SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &FocusEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+        SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &OnFocus, 0, 0, WINEVENT_OUTOFCONTEXT);
     if (!hook) return 3;
     report.Line({"ready"});
     const DWORD start = GetTickCount();
@@ -295,6 +317,11 @@ int Focus(Report& report) {
     while (GetTickCount() - start < 120000) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        while (!pendingFocus.empty()) {
+            const FocusEvent event = pendingFocus.front();
+            pendingFocus.pop_front();
+            ReadFocus(report, event);
+        }
     }
     UnhookWinEvent(hook);
     return 0;

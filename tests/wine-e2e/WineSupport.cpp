@@ -59,11 +59,12 @@ std::string WindowsPath(const fs::path& path) {
     return toAnsi.Convert(dos).value_or("");
 }
 
-WineProgram WineProgram::Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile) {
+WineProgram WineProgram::Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
+                               const std::vector<std::string>& arguments) {
     WineProgram program;
-    program.runner_ = Process::Start(
-        {Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"), exe.string()},
-        Environment(changes), stderrFile);
+    std::vector<std::string> argv{Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"), exe.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    program.runner_ = Process::Start(argv, Environment(changes), stderrFile);
     return program;
 }
 

@@ -28,7 +28,8 @@ std::string WindowsPath(const fs::path& path);
 class WineProgram {
 public:
     WineProgram() = default;
-    static WineProgram Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile);
+    static WineProgram Start(const fs::path& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
+                             const std::vector<std::string>& arguments = {});
     ~WineProgram();
     WineProgram(WineProgram&&) = default;
     WineProgram& operator=(WineProgram&& other) noexcept;
