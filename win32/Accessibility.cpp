@@ -323,11 +323,7 @@ std::optional<LRESULT> WindowAccessibility::OnMessage(UINT message, WPARAM wPara
     if (message == WM_SETFOCUS) {
         // The window has just got the system's focus (the system announces
         // the window itself): the focused child follows.
-        AnnounceFocus(content_.FocusedElement());
-        return std::nullopt;
-    }
-    if (message == WM_KILLFOCUS) {
-        announced_ = 0;  // to be announced again when the focus comes back
+        if (const int focused = content_.FocusedElement()) Raise(EVENT_OBJECT_FOCUS, focused);
         return std::nullopt;
     }
     if (message == ActionMessage()) {
@@ -344,15 +340,7 @@ bool WindowAccessibility::PostAction(int element) {
 void WindowAccessibility::FocusChanged(int, int to) {
     // Only the window with the system's focus announces it: during an
     // activation, WM_SETFOCUS does so once the focus has arrived.
-    if (GetFocus() == hwnd_) AnnounceFocus(to);
-}
-
-void WindowAccessibility::AnnounceFocus(int element) {
-    // An activation reports the focus both ways, whichever order the
-    // system sends its messages in; a screen reader should say it once.
-    if (!element || element == announced_) return;
-    announced_ = element;
-    Raise(EVENT_OBJECT_FOCUS, element);
+    if (to && GetFocus() == hwnd_) Raise(EVENT_OBJECT_FOCUS, to);
 }
 
 void WindowAccessibility::StatesChanged(int element) { Raise(EVENT_OBJECT_STATECHANGE, element); }

@@ -86,14 +86,12 @@ private:
     void StatesChanged(int element) override;
     void BoundsChanged(int element) override;
     void NameChanged(int element) override;
-    void AnnounceFocus(int element);
     void Raise(DWORD event, int element) const;
 
     AccessibilityRuntime& runtime_;
     HWND hwnd_;
     plat::AccessibleContent& content_;
     AccessibleClient* client_ = nullptr;  // one reference ours, made on the first request
-    int announced_ = 0;                   // the child last announced focused, while we have the focus
 };
 
 }  // namespace win32

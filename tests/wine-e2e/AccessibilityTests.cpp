@@ -92,6 +92,15 @@ protected:
                std::to_string(control.width) + " " + std::to_string(control.height);
     }
 
+    // A client that reports every focus event to `file`, once its hook is set.
+    testing::AssertionResult Watch(const fs::path& file, WineProgram& watcher) {
+        watcher = StartClient(file, {"focus"});
+        if (!Eventually([&] { return !ReadReport(file).empty(); }, 60s))
+            return testing::AssertionFailure() << "the client set no hook";
+        if (ReadReport(file).front() != Fields{"ready"}) return testing::AssertionFailure() << "no hook";
+        return testing::AssertionSuccess();
+    }
+
     // Presses the named button through the client; the HRESULT it got.
     std::string Press(const std::string& name) {
         std::vector<Fields> report;
@@ -146,9 +155,8 @@ TEST_F(AccessibilityTest, TheClientReadsTheWindowAndItsFourButtons) {
 
 TEST_F(AccessibilityTest, FocusEventsFollowTheStartUpFocusAndATabRound) {
     const fs::path file = NextReport();
-    WineProgram watcher = StartClient(file, {"focus"});
-    ASSERT_TRUE(Eventually([&] { return !ReadReport(file).empty(); }, 60s)) << "the client set no hook";
-    ASSERT_EQ(ReadReport(file).front(), Fields{"ready"});
+    WineProgram watcher;
+    ASSERT_TRUE(Watch(file, watcher));
 
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Eventually([&] { return !ChildFocus(file).empty(); }, 20s)) << "no focus event at start-up";
@@ -175,6 +183,9 @@ TEST_F(AccessibilityTest, PressingInstalareVelmoraStartsSetupInItsOwnFolder) {
 // The message box is the system's own dialog, with the system's objects.
 TEST_F(AccessibilityTest, TheMessageBoxOfAPressReadsItsTextAndHoldsOffOtherPresses) {
     fs::remove(ReadMe());
+    const fs::path focus = NextReport();
+    WineProgram watcher;
+    ASSERT_TRUE(Watch(focus, watcher));
     ASSERT_TRUE(Start());
     EXPECT_EQ(Press("Informatii"), "0x0");
     const auto box = WaitForMessageBox();
@@ -208,6 +219,12 @@ TEST_F(AccessibilityTest, TheMessageBoxOfAPressReadsItsTextAndHoldsOffOtherPress
     ASSERT_TRUE(HasKeyboardFocus(*box));
     Keys({"Return"});
     EXPECT_TRUE(MessageBoxGone());
+    // The press focused Informatii; it is said again, once, when the focus
+    // comes back from the box.
+    const std::vector<std::string> said{"1 Instalare Velmora", "2 Informatii", "2 Informatii"};
+    EXPECT_TRUE(Eventually([&] { return ChildFocus(focus).size() >= said.size(); }, 20s));
+    ASSERT_TRUE(HasKeyboardFocus(window()));
+    EXPECT_EQ(ChildFocus(focus), said);
     EXPECT_EQ(Press("Exit"), "0x0");
     EXPECT_EQ(WaitForExit(), 0);
 }
