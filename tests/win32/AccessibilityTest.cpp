@@ -1,6 +1,6 @@
 // The window's Active Accessibility object, read through oleacc as a client
 // reads it, over content of the test's own: how elements, roles, states,
-// places and actions come across, and when focus events are raised.
+// places and actions come across, and when events are raised.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,12 +77,18 @@ std::string Text(BSTR text) {
     return narrow;
 }
 
-// Focus events of one window, as an out-of-context hook of this thread
-// hears them.
-std::vector<long>* focusEvents = nullptr;
-HWND focusWindow = nullptr;
-void CALLBACK OnFocus(HWINEVENTHOOK, DWORD, HWND hwnd, LONG objectId, LONG childId, DWORD, DWORD) {
-    if (focusEvents && hwnd == focusWindow && objectId == OBJID_CLIENT) focusEvents->push_back(childId);
+// The events of one window's children, as an out-of-context hook of this
+// thread hears them: "focus 1", "state 2", ...
+std::vector<std::string>* heard = nullptr;
+HWND heardWindow = nullptr;
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG objectId, LONG childId, DWORD, DWORD) {
+    if (!heard || hwnd != heardWindow || objectId != OBJID_CLIENT || childId == CHILDID_SELF) return;
+    const char* kind = event == EVENT_OBJECT_FOCUS            ? "focus"
+                       : event == EVENT_OBJECT_STATECHANGE    ? "state"
+                       : event == EVENT_OBJECT_LOCATIONCHANGE ? "location"
+                       : event == EVENT_OBJECT_NAMECHANGE     ? "name"
+                                                              : "other";
+    heard->push_back(std::string(kind) + " " + std::to_string(childId));
 }
 
 class AccessibilityTest : public ::testing::Test {
@@ -305,55 +311,61 @@ TEST_F(AccessibilityTest, ObjectsHeldPastTheWindowSayTheyAreDisconnected) {
 
 // Windows on screen share the Wine desktop's one focus, so these take turns
 // with the other window tests (see CMakeLists.txt).
-class AccessibilityFocusTest : public AccessibilityTest {
+class AccessibilityEventTest : public AccessibilityTest {
 protected:
     void SetUp() override {
         AccessibilityTest::SetUp();
-        focusWindow = hwnd_;
-        focusEvents = &events;
-        hook_ = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &OnFocus, GetCurrentProcessId(), 0,
-                                WINEVENT_OUTOFCONTEXT);
+        heardWindow = hwnd_;
+        heard = &heard_;
+        hook_ = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE, nullptr, &OnEvent, GetCurrentProcessId(),
+                                0, WINEVENT_OUTOFCONTEXT);
         ASSERT_TRUE(hook_);
     }
     void TearDown() override {
         UnhookWinEvent(hook_);
-        focusEvents = nullptr;
+        heard = nullptr;
         AccessibilityTest::TearDown();
     }
-    // The child focus events heard so far, the window's own left out.
-    std::vector<long> ChildEvents() {
+    std::vector<std::string> Heard() {
         testsupport::PumpMessages();
-        std::vector<long> children;
-        for (long id : events)
-            if (id != CHILDID_SELF) children.push_back(id);
-        return children;
+        return heard_;
     }
 
-    std::vector<long> events;
     HWINEVENTHOOK hook_ = nullptr;
+
+private:
+    std::vector<std::string> heard_;
 };
 
-TEST_F(AccessibilityFocusTest, FocusMovesAreAnnouncedOnlyWithTheSystemsFocus) {
+TEST_F(AccessibilityEventTest, FocusMovesAreAnnouncedOnlyWithTheSystemsFocus) {
     ASSERT_TRUE(content_.listener);
     content_.focused = 1;
     content_.listener->FocusChanged(0, 1);  // an inactive window stays quiet
-    EXPECT_EQ(ChildEvents(), std::vector<long>{});
+    EXPECT_EQ(Heard(), std::vector<std::string>{});
 
     window_->Show();
     window_->Activate();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return GetFocus() == hwnd_; }));
-    EXPECT_EQ(ChildEvents(), std::vector<long>{1}) << "the focused child follows the window's focus";
+    EXPECT_EQ(Heard(), std::vector<std::string>{"focus 1"}) << "the focused child follows the window's focus";
 
     content_.focused = 3;
     content_.listener->FocusChanged(1, 3);
-    EXPECT_EQ(ChildEvents(), (std::vector<long>{1, 3}));
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"focus 1", "focus 3"}));
     VARIANT focus;
     VariantInit(&focus);
     ASSERT_EQ(object_->get_accFocus(&focus), S_OK);
     EXPECT_EQ(IdOf(focus), 3);
 }
 
-TEST_F(AccessibilityFocusTest, WithoutTheSystemsFocusNoChildHasIt) {
+TEST_F(AccessibilityEventTest, ChangesAreAnnouncedAsTheyHappen) {
+    ASSERT_TRUE(content_.listener);
+    content_.listener->StatesChanged(2);   // pressed
+    content_.listener->BoundsChanged(3);   // grown under the pointer
+    content_.listener->NameChanged(1);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"state 2", "location 3", "name 1"}));
+}
+
+TEST_F(AccessibilityEventTest, WithoutTheSystemsFocusNoChildHasIt) {
     content_.focused = 2;
     VARIANT focus;
     VariantInit(&focus);
