@@ -47,6 +47,10 @@ bool IsInput(const XEvent& event) {
 
 }  // namespace
 
+Connection::Connection() = default;
+
+Connection::~Connection() = default;
+
 bool Connection::Open(std::string& error) {
     display_.reset(XOpenDisplay(nullptr));
     if (!display_) {
@@ -223,6 +227,18 @@ void Connection::Loop(const bool& done) {
             PaintAll();
             XFlush(d);
             if (done || quit_) break;
+            if (framePainted_ && !accessibilityLooked_) {
+                // Screen readers are served once the first frame is out, so
+                // that it does not wait for them.
+                accessibilityLooked_ = true;
+                XSync(d, False);
+                accessibility_.Start();
+                continue;
+            }
+            if (accessibility_.Serving()) {
+                accessibility_.Wait(ConnectionNumber(d));
+                continue;
+            }
         }
         XEvent event;
         XNextEvent(d, &event);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform.h"
+#include "X11Accessibility.h"
 
 #include <X11/Xlib.h>
 
@@ -30,7 +31,8 @@ public:
 
 class Connection {
 public:
-    Connection() = default;
+    Connection();
+    ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -57,6 +59,11 @@ public:
     bool WindowManagerRunning() const;
     // Gives `window` the input focus, through the window manager if one runs.
     void Activate(::Window window) const;
+
+    // What the windows show to screen readers.
+    Accessibility& accessibility() { return accessibility_; }
+    // A window has shown its first complete frame.
+    void NoteFramePainted() { framePainted_ = true; }
 
     void Register(::Window window, EventTarget& target);
     void Unregister(::Window window);
@@ -96,6 +103,10 @@ private:
     EventTarget* modal_ = nullptr;
     bool quit_ = false;
     int exitCode_ = 0;
+    bool framePainted_ = false;
+    bool accessibilityLooked_ = false;
+    // After the display, so that it goes first.
+    Accessibility accessibility_{*this};
 };
 
 }  // namespace plat::x11

@@ -94,6 +94,7 @@ X11Window::X11Window(Connection& connection, const WindowParams& params, WindowE
 
     SetProperties(params, x, y, icon, dialog);
     connection.Register(window_.get(), *this);
+    if (params.accessible) connection.accessibility().AddWindow(window_.get(), *params.accessible);
     dirty_ = bounds_;
 }
 
@@ -191,6 +192,7 @@ void X11Window::CentreFrame() {
 void X11Window::Hide() {
     if (!window_) return;
     *alive_ = false;
+    connection_.accessibility().RemoveWindow(window_.get());
     connection_.Unregister(window_.get());
     dc_.reset();
     copyGc_.reset();
@@ -232,8 +234,8 @@ void X11Window::PaintNow(const Rect& area) {
     auto alive = alive_;
     events_.Paint(*dc_, r);
     if (!*alive) return;
-    if (r == bounds_) painted_ = true;
     CopyToScreen(r);
+    if (r == bounds_ && !std::exchange(painted_, true)) connection_.NoteFramePainted();
 }
 
 void X11Window::CopyToScreen(const Rect& r) {
