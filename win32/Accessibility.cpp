@@ -182,6 +182,7 @@ public:
         int element = 0;
         if (const HRESULT hr = Resolve(child, element); FAILED(hr)) return hr;
         if (flags != SELFLAG_TAKEFOCUS || element == CHILDID_SELF) return DISP_E_MEMBERNOTFOUND;
+        if (!InputReachesWindow()) return E_FAIL;
         return Content().GrabFocus(element) ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override {
@@ -237,9 +238,7 @@ public:
         int element = 0;
         if (const HRESULT hr = Resolve(child, element); FAILED(hr)) return hr;
         if (!Content().HasAction(element)) return DISP_E_MEMBERNOTFOUND;
-        // While a message box holds the window's input, the mouse cannot
-        // press a button either.
-        if (!IsWindowEnabled(owner_->Handle())) return E_FAIL;
+        if (!InputReachesWindow()) return E_FAIL;
         return owner_->PostAction(element) ? S_OK : E_FAIL;
     }
     // Names and values are the program's to set.
@@ -250,6 +249,10 @@ private:
     ~AccessibleClient() = default;
 
     plat::AccessibleContent& Content() const { return owner_->Content(); }
+
+    // Not while a message box holds the window's input: the mouse and the
+    // keys cannot reach a button then either.
+    bool InputReachesWindow() const { return IsWindowEnabled(owner_->Handle()) != FALSE; }
 
     // The element `child` names, or why it names none of ours.
     HRESULT Resolve(const VARIANT& child, int& element) const {
@@ -327,6 +330,8 @@ std::optional<LRESULT> WindowAccessibility::OnMessage(UINT message, WPARAM wPara
         return std::nullopt;
     }
     if (message == ActionMessage()) {
+        // Exit closes the window, and this object goes with it: nothing of
+        // it is touched after the action.
         if (IsWindowEnabled(hwnd_)) content_.DoAction(int(wParam));
         return 0;
     }

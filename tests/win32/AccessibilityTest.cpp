@@ -285,6 +285,9 @@ TEST_F(AccessibilityTest, TakeFocusAsksTheContent) {
     EXPECT_EQ(object_->accSelect(SELFLAG_TAKEFOCUS, Child(3)), S_OK);
     EXPECT_EQ(content_.grabs, std::vector<int>{3});
     EXPECT_EQ(object_->accSelect(SELFLAG_TAKESELECTION, Child(3)), DISP_E_MEMBERNOTFOUND);
+    EnableWindow(hwnd_, FALSE);
+    EXPECT_EQ(object_->accSelect(SELFLAG_TAKEFOCUS, Child(2)), E_FAIL);
+    EXPECT_EQ(content_.grabs, std::vector<int>{3});
 }
 
 TEST_F(AccessibilityTest, TheParentIsTheSystemsWindowObject) {
