@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "Text.h"
 
 namespace vcl {
 
@@ -87,7 +88,9 @@ unsigned TFormAccessibility::States(int element) const {
 
 char32_t TFormAccessibility::AccessKey(int element) const {
     const TWinControl* control = Child(element);
-    return control ? AccelOf(control->Caption()) : 0;
+    if (!control) return 0;
+    const char32_t mnemonic = plat::ParseMnemonic(control->Caption()).mnemonic;
+    return mnemonic >= 'a' && mnemonic <= 'z' ? mnemonic - 'a' + 'A' : mnemonic;
 }
 
 plat::Rect TFormAccessibility::Bounds(int element) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Forms.h"
+#include "Text.h"
 
 namespace vcl {
 
@@ -120,7 +121,7 @@ void TControl::Click() {
 bool TControl::AccessibleRole(plat::AccessibleRole&) const { return false; }
 
 std::string TControl::AccessibleName() const {
-    return accessibleName_.empty() ? StripHotkey(caption_) : accessibleName_;
+    return accessibleName_.empty() ? plat::ParseMnemonic(caption_).shown : accessibleName_;
 }
 
 void TControl::SetAccessibleName(const std::string& name) {
@@ -338,34 +339,10 @@ void TGraphicControl::PaintControl(plat::DeviceContext& dc) {
 
 // ---- accelerators ---------------------------------------------------------
 
-char32_t AccelOf(const std::string& caption) {
-    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != '&') continue;
-        if (caption[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        const auto letter = static_cast<unsigned char>(caption[i + 1]);
-        if (letter >= 0x80) return 0;
-        return letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter;
-    }
-    return 0;
-}
-
 bool IsAccel(char32_t ch, const std::string& caption) {
-    const char32_t upper = ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
-    const char32_t accel = AccelOf(caption);
-    return accel != 0 && accel == upper;
-}
-
-std::string StripHotkey(const std::string& caption) {
-    std::string text;
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        // "&&" reads as one "&"; a lone "&" only marks the next letter.
-        if (caption[i] == '&' && ++i == caption.size()) break;
-        text += caption[i];
-    }
-    return text;
+    // The caption's own parse, so the letter answered is the one drawn underlined.
+    const char32_t mnemonic = plat::ParseMnemonic(caption).mnemonic;
+    return mnemonic != 0 && plat::FoldCase(mnemonic) == plat::FoldCase(ch);
 }
 
 }  // namespace vcl

@@ -213,13 +213,8 @@ private:
     TCanvas canvas_;
 };
 
-// True if `ch` is the accelerator of `caption` (the letter after a single
+// True if `ch` is the accelerator of `caption` (the character after a single
 // "&"), in either case.
 bool IsAccel(char32_t ch, const std::string& caption);
-// The caption's accelerator in upper case, or 0; a letter outside ASCII
-// counts as none, as no key matches it.
-char32_t AccelOf(const std::string& caption);
-// A caption as it reads: without the "&" that marks its accelerator.
-std::string StripHotkey(const std::string& caption);
 
 }  // namespace vcl

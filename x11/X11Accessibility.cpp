@@ -1,5 +1,6 @@
 #include "X11Accessibility.h"
 
+#include "Text.h"
 #include "X11Connection.h"
 
 #include <atk-bridge.h>
@@ -318,19 +319,32 @@ const gchar* ActionDescription(AtkAction* action, gint index) {
     return index == 0 && IsButton(AsAtk(AsNode(action))) ? "Clicks the button" : nullptr;
 }
 
-// "<Alt>i", as toolkits write a mnemonic.
+// "<Alt>i", as toolkits write a mnemonic: the key's small letter.
 const gchar* ActionKeybinding(AtkAction* action, gint index) {
     Node* node = AsNode(action);
     Shown* window = LiveWindow(AsAtk(node));
     if (index != 0 || !window) return nullptr;
-    const char32_t key = window->content.AccessKey(node->element);
+    const char32_t key = FoldCase(window->content.AccessKey(node->element));
     std::string& binding = window->keybindings[std::size_t(node->element)];
     binding.clear();
-    if (key > 0 && key < 0x80) {
-        binding = "<Alt>";
-        binding += char(key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key);
+    if (key == 0) return nullptr;
+    binding = "<Alt>";
+    if (key < 0x80) {
+        binding += char(key);
+    } else if (key < 0x800) {
+        binding += char(0xC0 | (key >> 6));
+        binding += char(0x80 | (key & 0x3F));
+    } else if (key < 0x10000) {
+        binding += char(0xE0 | (key >> 12));
+        binding += char(0x80 | ((key >> 6) & 0x3F));
+        binding += char(0x80 | (key & 0x3F));
+    } else {
+        binding += char(0xF0 | (key >> 18));
+        binding += char(0x80 | ((key >> 12) & 0x3F));
+        binding += char(0x80 | ((key >> 6) & 0x3F));
+        binding += char(0x80 | (key & 0x3F));
     }
-    return binding.empty() ? nullptr : binding.c_str();
+    return binding.c_str();
 }
 
 void InitObjectClass(gpointer klass, gpointer) {

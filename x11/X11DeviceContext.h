@@ -1,57 +1,22 @@
-// A GDI-like device context drawing into a window's off-screen pixmap.
+// GDI's drawing on a window's off-screen pixmap: the portable rasteriser
+// decides the pixels, this back end puts them there through Xlib and Xft.
 #pragma once
 
-#include "Platform.h"
+#include "Raster.h"
 #include "XResource.h"
 
 #include <X11/Xft/Xft.h>
 
 #include <memory>
-#include <string>
 
 namespace plat::x11 {
 
 class Connection;
 
-// "&x" marks x as the mnemonic; "&&" is a literal "&".
-struct MnemonicText {
-    std::string shown;
-    std::size_t underlineAt = std::string::npos;  // byte offset in `shown`
-    std::size_t underlineLength = 0;              // bytes of that character
-};
-MnemonicText ParseMnemonic(const std::string& text);
-
-// The bytes of the UTF-8 character that starts at `at`; 1 for a byte that
-// starts no well-formed character.
-std::size_t Utf8CharLength(const std::string& text, std::size_t at);
-// `text` with every byte that belongs to no well-formed UTF-8 character
-// shown as U+FFFD: Xft stops drawing and measuring at the first such byte,
-// and a folder's name may hold any bytes.
-std::string ValidUtf8(const std::string& text);
-
-class X11DeviceContext final : public DeviceContext {
+class X11DeviceContext final : public RasterDeviceContext {
 public:
     X11DeviceContext(const Connection& connection, Drawable target);
 
-    // The state GDI gives a fresh paint: no origin, the given clip, a black
-    // 1-pixel pen, a white brush, black on white opaque text, no font.
-    void Reset(const Rect& clip);
-
-    void SetOrigin(int x, int y) override;
-    void SetClip(const Rect& windowRect) override;
-    void SetPen(ColorRef color, int width) override;
-    void SetBrush(ColorRef color, BrushStyle style) override;
-    void SetFont(const Font* font) override;
-    void SetTextColor(ColorRef color) override;
-    void SetBkColor(ColorRef color) override;
-    void SetBkMode(BkMode mode) override;
-
-    void Rectangle(int left, int top, int right, int bottom) override;
-    void FillRect(const Rect& r, ColorRef color) override;
-    void DrawEdge(const Rect& r, unsigned edge, unsigned sides) override;
-    void DrawText(const std::string& text, const Rect& r, unsigned flags) override;
-    void DrawFocusRect(const Rect& r) override;
-    void DrawPushButtonFrame(const Rect& r, bool pushed) override;
     void DrawBitmap(const Bitmap& bitmap, int x, int y) override;
 
 private:
@@ -59,31 +24,19 @@ private:
         void operator()(XftDraw* draw) const { XftDrawDestroy(draw); }
     };
 
-    // In window pixels.
-    void Fill(int x, int y, int width, int height, ColorRef color);
-    void Ring(Rect r, int topLeftRole, int bottomRightRole, unsigned sides);
-    void ApplyClip(const Rect& windowRect);
-    XftColor XftColorOf(ColorRef color) const;
+    void ClipTo(const Rect& windowRect) override;
+    void FillSpan(const Rect& windowRect, ColorRef color) override;
+    void InvertPixels(const std::vector<Point>& points) override;
+    void DrawString(const Font& font, std::string_view utf8, int x, int baseline, ColorRef color) override;
+    int TextWidth(const Font& font, std::string_view utf8) const override;
+    int Ascent(const Font& font) const override;
+    int CellHeight(const Font& font) const override;
 
     const Connection& connection_;
     Display* display_;
     Drawable target_;
     OwnedGC gc_;
     std::unique_ptr<XftDraw, XftDrawDeleter> xft_;
-
-    int originX_ = 0, originY_ = 0;
-    Rect clip_;
-    ColorRef penColor_ = 0;
-    int penWidth_ = 1;
-    ColorRef brushColor_ = 0;
-    BrushStyle brushStyle_ = BrushStyle::Solid;
-    const Font* font_ = nullptr;
-    ColorRef textColor_ = 0, bkColor_ = 0;
-    BkMode bkMode_ = BkMode::Opaque;
 };
-
-// How far GDI's round-joined wide pen cuts into row `row` (0 = the outermost)
-// at each end of a rectangle's outline.
-int CornerCut(int penWidth, int row);
 
 }  // namespace plat::x11

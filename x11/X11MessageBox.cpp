@@ -1,9 +1,10 @@
 #include "X11MessageBox.h"
 
 #include "X11Connection.h"
-#include "X11DeviceContext.h"
 #include "X11Fonts.h"
 #include "X11Window.h"
+
+#include "Text.h"
 
 #include <algorithm>
 
@@ -31,13 +32,22 @@ std::string Literal(const std::string& text) {
     return out;
 }
 
-class MessageBoxContent final : public WindowEvents {
+// The box, drawn and driven here, and as screen readers see it: an alert
+// (element 0) with its text (1) and its OK button (2), which has the focus
+// whenever the box is active.
+class MessageBoxContent final : public WindowEvents, public AccessibleContent {
 public:
-    MessageBoxContent(const Font* font, const std::vector<std::string>& lines, int width, int height)
+    MessageBoxContent(const Font* font, const std::string& caption, const std::string& text,
+                      const std::vector<std::string>& lines, int width, int height)
         : font_(font),
+          caption_(ValidUtf8(caption)),
+          text_(text),
           button_{(width - kButtonWidth) / 2, height - kMargin - kButtonHeight,
                   (width - kButtonWidth) / 2 + kButtonWidth, height - kMargin},
-          width_(width) {
+          textArea_{kMargin, kMargin, width - kMargin,
+                    kMargin + int(lines.size()) * (font ? font->CellHeight() : 0)},
+          width_(width),
+          height_(height) {
         for (const std::string& line : lines) lines_.push_back(Literal(line));
     }
 
@@ -101,10 +111,53 @@ public:
         if (key == VK_SPACE && spaceDown_) done_ = true;
     }
     void Char(char32_t, unsigned) override {}
-    void Activated(bool) override {}
+    void Activated(bool active) override {
+        if (active == active_) return;
+        active_ = active;
+        if (!listener_) return;
+        listener_->ActiveChanged(active);
+        listener_->FocusChanged(active ? 0 : kOk, active ? kOk : 0);
+    }
     void CloseRequested() override { done_ = true; }
 
+    int ChildCount() const override { return 2; }
+    AccessibleRole Role(int element) const override {
+        return element == kText ? AccessibleRole::Label : element == kOk ? AccessibleRole::PushButton
+                                                                         : AccessibleRole::Alert;
+    }
+    std::string Name(int element) const override {
+        return element == kText ? text_ : element == kOk ? std::string("OK") : caption_;
+    }
+    std::string Description(int) const override { return {}; }
+    unsigned States(int element) const override {
+        const unsigned shown = AS_ENABLED | AS_VISIBLE;
+        if (element == kText) return shown;
+        if (element == kOk)
+            return shown | AS_FOCUSABLE | AS_DEFAULT | (active_ ? unsigned(AS_FOCUSED) : 0u) |
+                   (Pushed() ? unsigned(AS_PRESSED) : 0u);
+        return shown | AS_MODAL | (active_ ? unsigned(AS_ACTIVE) : 0u);
+    }
+    char32_t AccessKey(int) const override { return 0; }
+    Rect Bounds(int element) const override {
+        return element == kText ? textArea_ : element == kOk ? button_ : Rect{0, 0, width_, height_};
+    }
+    int ElementAt(int x, int y) const override {
+        return button_.Contains(x, y) ? kOk : textArea_.Contains(x, y) ? kText : 0;
+    }
+    int FocusedElement() const override { return active_ ? kOk : 0; }
+    bool HasAction(int element) const override { return element == kOk; }
+    // What a click on OK does.
+    bool DoAction(int element) override {
+        if (element != kOk) return false;
+        done_ = true;
+        return true;
+    }
+    bool GrabFocus(int element) override { return element == kOk; }
+    void SetListener(AccessibleEvents* listener) override { listener_ = listener; }
+
 private:
+    enum : int { kText = 1, kOk = 2 };
+
     bool Pushed() const { return spaceDown_ || (mouseDown_ && inside_); }
     void SetInside(bool inside) {
         if (inside == inside_) return;
@@ -113,58 +166,22 @@ private:
     }
     void Repaint() {
         if (window_) window_->Invalidate(button_);
+        if (listener_) listener_->StatesChanged(kOk);
     }
 
     const Font* font_;
+    const std::string caption_;
+    const std::string text_;
     std::vector<std::string> lines_;
     Rect button_;
-    int width_;
+    Rect textArea_;
+    int width_, height_;
     Window* window_ = nullptr;
-    bool mouseDown_ = false, inside_ = false, spaceDown_ = false, done_ = false;
+    AccessibleEvents* listener_ = nullptr;
+    bool mouseDown_ = false, inside_ = false, spaceDown_ = false, done_ = false, active_ = false;
 };
 
 }  // namespace
-
-std::vector<std::string> WrapText(const std::string& text, int maxWidth,
-                                  const std::function<int(const std::string&)>& widthOf) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string paragraph = text.substr(start, end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-
-        std::string line;
-        std::size_t i = 0;
-        while (i < paragraph.size()) {
-            std::size_t wordEnd = paragraph.find(' ', i);
-            if (wordEnd == std::string::npos) wordEnd = paragraph.size();
-            const std::string word = paragraph.substr(i, wordEnd - i);
-            const std::string joined = line.empty() ? word : line + " " + word;
-            if (widthOf(joined) <= maxWidth) {
-                line = joined;
-            } else {
-                if (!line.empty()) lines.push_back(line);
-                line.clear();
-                // A word wider than a line goes out in pieces that fit.
-                for (std::size_t at = 0; at < word.size();) {
-                    const std::size_t n = Utf8CharLength(word, at);
-                    if (!line.empty() && widthOf(line + word.substr(at, n)) > maxWidth) {
-                        lines.push_back(line);
-                        line.clear();
-                    }
-                    line += word.substr(at, n);
-                    at += n;
-                }
-            }
-            i = wordEnd + 1;
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<unsigned long>& icon,
                    const X11Window* owner, const std::string& caption, const std::string& text) {
@@ -172,7 +189,8 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
     auto widthOf = [font](const std::string& s) { return font ? font->TextWidth(s) : 0; };
     const Rect monitor = connection.PrimaryMonitor();
     const int maxTextWidth = std::max(kButtonWidth, monitor.Width() * 2 / 3 - 2 * kMargin);
-    const std::vector<std::string> lines = WrapText(ValidUtf8(text), maxTextWidth, widthOf);
+    const std::string shownText = ValidUtf8(text);
+    const std::vector<std::string> lines = WrapText(shownText, maxTextWidth, widthOf);
 
     int textWidth = 0;
     for (const std::string& line : lines) textWidth = std::max(textWidth, widthOf(line));
@@ -181,7 +199,7 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
                                 std::min(widthOf(ValidUtf8(caption)) + kTitleAllowance, maxTextWidth)});
     const int height = kMargin + int(lines.size()) * lineHeight + kTextToButton + kButtonHeight + kMargin;
 
-    MessageBoxContent content(font, lines, width, height);
+    MessageBoxContent content(font, caption, shownText, lines, width, height);
     WindowParams params;
     params.title = caption;
     params.clientWidth = width;
@@ -189,6 +207,7 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
     params.frameless = false;
     params.centred = true;
     params.background = SysColor(ButtonFace);
+    params.accessible = &content;
     DialogRole role;
     if (owner) role.transientFor = owner->xid();
     X11Window box(connection, params, content, icon, &role);

@@ -2,6 +2,8 @@
 
 #include "X11Keys.h"
 
+#include "Text.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -36,23 +38,6 @@ bool CountsForActivation(const XFocusChangeEvent& event) {
 Bool IsFocusInOf(Display*, XEvent* event, XPointer window) {
     return event->type == FocusIn && event->xfocus.window == *reinterpret_cast<::Window*>(window) &&
            CountsForActivation(event->xfocus);
-}
-
-// Latin-1 bytes for UTF-8 `text`, if every character has one.
-bool ToLatin1(const std::string& text, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out += char(c);
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
-                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            out += char(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
-        } else {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace

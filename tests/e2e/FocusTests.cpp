@@ -1,38 +1,20 @@
 // Which button shows the focus, as keys move it, the pointer hovers and the
 // window loses and regains the activation.
-#include "LauncherFixture.h"
+#include "KeySteps.h"
 
 namespace e2e {
 namespace {
-
-struct KeySteps {
-    const char* name;
-    const char* key;
-    std::vector<Focus> after;  // where the focus is after each press
-};
-void PrintTo(const KeySteps& s, std::ostream* out) { *out << s.name; }
 
 class KeyFocusTest : public LauncherTest, public testing::WithParamInterface<KeySteps> {};
 
 TEST_P(KeyFocusTest, MovesTheFocusRound) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(ShowsFocusOn(Focus::B1));
-    int press = 0;
-    for (Focus focus : GetParam().after) {
-        Keys({GetParam().key});
-        ASSERT_TRUE(ShowsFocusOn(focus)) << "after " << ++press << " x " << GetParam().key;
-    }
+    ASSERT_TRUE(FocusFollows(
+        GetParam(), [this](const char* key) { Keys({key}); }, [this](Focus focus) { return ShowsFocusOn(focus); }));
 }
 
-// The close button is no tab stop, but the arrows reach it.
-INSTANTIATE_TEST_SUITE_P(Keys, KeyFocusTest,
-                         testing::Values(KeySteps{"Tab", "Tab", {Focus::B2, Focus::B3, Focus::B1}},
-                                         KeySteps{"ShiftTab", "shift+Tab", {Focus::B3, Focus::B2, Focus::B1}},
-                                         KeySteps{"Right", "Right", {Focus::B2, Focus::B3, Focus::Close, Focus::B1}},
-                                         KeySteps{"Down", "Down", {Focus::B2, Focus::B3, Focus::Close, Focus::B1}},
-                                         KeySteps{"Left", "Left", {Focus::Close, Focus::B3, Focus::B2, Focus::B1}},
-                                         KeySteps{"Up", "Up", {Focus::Close, Focus::B3, Focus::B2, Focus::B1}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyFocusTest, testing::ValuesIn(kKeySteps), KeyStepsName);
 
 struct Hover {
     const Control* button;

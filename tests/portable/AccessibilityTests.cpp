@@ -196,25 +196,22 @@ TEST_F(AccessibilityTest, RenamingIsAnnounced) {
     EXPECT_EQ(Heard({"name"}), std::vector<std::string>{"name 3"});
 }
 
-TEST(CaptionText, ReadsWithoutTheAcceleratorMark) {
+TEST_F(AccessibilityTest, NameAndKeyAreTheCaptionAsDrawn) {
     const struct {
         const char* caption;
-        const char* reads;
-        char32_t accel;
+        const char* name;
+        char32_t key;
     } cases[] = {
-        {"&Instalare Velmora", "Instalare Velmora", 'I'},
-        {"I&nformatii", "Informatii", 'N'},
-        {"X", "X", 0},
         {"Fish && &Chips", "Fish & Chips", 'C'},
         {"&&Co", "&Co", 0},
-        {"End&", "End", 0},
-        {"&\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9", 0},
         {"&1st", "1st", '1'},
+        {"&\xC8\x98tergere", "\xC8\x98tergere", U'\u0218'},  // Ș, as drawn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
-        EXPECT_EQ(vcl::StripHotkey(c.caption), c.reads);
-        EXPECT_EQ(vcl::AccelOf(c.caption), c.accel);
+        form->B3->SetCaption(c.caption);
+        EXPECT_EQ(content().Name(3), c.name);
+        EXPECT_EQ(content().AccessKey(3), c.key);
     }
 }
 

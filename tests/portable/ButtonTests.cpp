@@ -205,6 +205,34 @@ TEST_F(FocusColours, AcceleratorFocusesBeforeTheActionRuns) {
     EXPECT_TRUE(Looks(form->B1, kNormal));
 }
 
+// The character typed is compared with the character drawn underlined, not
+// with the first byte of its UTF-8: "&\xC8\x98tergere" answers Ș and ș,
+// and not È (U+00C8, the value of that byte).
+TEST(Accelerator, IsTheUnderlinedCharacterInEitherCase) {
+    struct Case {
+        const char* caption;
+        char32_t typed;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"&Exit", U'e', true},
+        {"&Exit", U'E', true},
+        {"I&nformatii", U'N', true},
+        {"I&nformatii", U'i', false},
+        {"&\xC8\x98tergere", U'\u0219', true},
+        {"&\xC8\x98tergere", U'\u0218', true},
+        {"&\xC8\x98tergere", U'\u00C8', false},
+        {"\xC3\x8E&nchide", U'n', true},
+        {"&\xC3\x8Enchide", U'\u00EE', true},
+        {"Salt && pepper", U's', false},
+        {"Salt && &pepper", U'p', true},
+        {"end&", U'd', false},
+        {"", U'a', false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vcl::IsAccel(c.typed, c.caption), c.answers) << c.caption << " " << unsigned(c.typed);
+}
+
 TEST_F(FocusColours, ArrowOntoTheCloseButtonLeavesNoActionButtonHighlighted) {
     for (int i = 0; i < 3; ++i) Press(plat::VK_RIGHT);
     ASSERT_EQ(Focus(), form->Button1);

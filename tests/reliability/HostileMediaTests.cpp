@@ -97,7 +97,7 @@ protected:
             }
             case Break::ReadOnly:
                 readOnly_.emplace(medium());
-                if (!readOnly_->effective()) std::printf("note: the medium could not be made read-only here\n");
+                ASSERT_TRUE(readOnly_->effective()) << "the medium could not be made read-only here";
                 break;
             case Break::NoInstaller: fs::remove(installer); break;
             case Break::NoReadMe: fs::remove(readMe); break;

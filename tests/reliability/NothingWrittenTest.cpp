@@ -1,6 +1,8 @@
 // A whole session under strace, with its home and working folders read-only:
 // the launcher itself creates, changes or removes no file, and no file in the
-// home folder, on the medium or under /tmp changes.
+// home folder, on the medium or in its temporary folder changes. The
+// temporary folder is one of its own (TMPDIR), never the machine's /tmp,
+// which others write into at any time.
 #include "Fixture.h"
 #include "Mounts.h"
 
@@ -156,6 +158,7 @@ protected:
         fs::create_directories(work_);
         fs::create_directories(trace_);
         fs::create_directories(runtime_);
+        fs::create_directories(temporary_);
     }
 
     std::optional<pid_t> TracerOf(pid_t pid) const {
@@ -170,7 +173,7 @@ protected:
     }
 
     const fs::path home_ = root_.path() / "home", work_ = root_.path() / "work", trace_ = root_.path() / "trace",
-                   runtime_ = root_.path() / "runtime";
+                   runtime_ = root_.path() / "runtime", temporary_ = root_.path() / "tmp";
 };
 
 TEST_F(NothingWrittenTest, ASessionCreatesOrChangesNoFile) {
@@ -180,11 +183,13 @@ TEST_F(NothingWrittenTest, ASessionCreatesOrChangesNoFile) {
     const fs::path errors = root_.path() / "launcher.stderr";
     const std::vector<fs::path> ignore{root_.path(), errors};
     Snapshot before, after;
-    for (const fs::path& folder : {home_, medium(), fs::path("/tmp")}) Take(folder, skip, ignore, before);
+    const std::vector<fs::path> watched{home_, medium(), temporary_};
+    for (const fs::path& folder : watched) Take(folder, skip, ignore, before);
     ASSERT_GT(before.size(), 3u);
 
     ReadOnlyFolder lockedHome(home_), lockedWork(work_), lockedRuntime(runtime_);
-    if (!lockedHome.effective()) std::printf("note: the home folder could not be made read-only here\n");
+    ASSERT_TRUE(lockedHome.effective() && lockedWork.effective() && lockedRuntime.effective())
+        << "the home, working and runtime folders could not be made read-only here";
     // A desktop session has a runtime folder; without one GLib makes
     // ~/.cache to stand in for it.
     // LeakSanitizer cannot work under ptrace: in the sanitizer build it
@@ -192,6 +197,7 @@ TEST_F(NothingWrittenTest, ASessionCreatesOrChangesNoFile) {
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     ASSERT_TRUE(Start({{"HOME", home_.string()},
                        {"XDG_RUNTIME_DIR", runtime_.string()},
+                       {"TMPDIR", temporary_.string()},
                        {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"},
                        {"AUTORUN_TRACE_LOG", (trace_ / "log").string()},
                        {"AUTORUN_TRACE_FOLDER", work_.string()}}));
@@ -216,7 +222,7 @@ TEST_F(NothingWrittenTest, ASessionCreatesOrChangesNoFile) {
         return !state || state->state == 'Z';
     })) << "strace did not finish";
 
-    for (const fs::path& folder : {home_, medium(), fs::path("/tmp")}) Take(folder, skip, ignore, after);
+    for (const fs::path& folder : watched) Take(folder, skip, ignore, after);
     EXPECT_EQ(Differences(before, after), "");
     EXPECT_EQ(fs::file_size(errors), 0u) << "the launcher said something on stderr";
 

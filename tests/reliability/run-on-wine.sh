@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs reliability tests against the Windows build under Wine, on the display
-# we have (run it through run-e2e.sh):
+# we have (run it through tests/support/run-on-xvfb.sh):
 #   run-on-wine.sh windows-program wine-prefix test-program [arguments]
 # Exits 77, a skip, when the Windows build is not there.
 set -eu

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Runs the launcher under valgrind's memcheck through a scripted session on
-# the display we have (run it through run-e2e.sh): start, a tab round, the
-# pointer over every button, a press released away from its button, the
-# read-me opened, the missing-file message dismissed, Escape. Fails on any
-# invalid access and on bytes definitely lost.
+# the display we have (run it through tests/support/run-on-xvfb.sh): start, a
+# tab round, the pointer over every button, a press released away from its
+# button, the read-me opened, the missing-file message dismissed, Escape.
+# Fails on any invalid access and on bytes definitely lost.
 #   valgrind-session.sh program viewer-stand-in suppressions
 set -eu
 program=$1

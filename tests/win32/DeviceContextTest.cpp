@@ -1,10 +1,6 @@
 // The drawing primitives of the Win32 device context, read back as pixels
-// from the memory DC they draw on. The expected pictures are also the rules
-// the X11 layer reproduces. Legend:
-//   .  paper (a colour no system colour uses)   H  COLOR_BTNHIGHLIGHT (white)
-//   F  COLOR_BTNFACE, which is also COLOR_3DLIGHT in "Windows Standard"
-//   S  COLOR_BTNSHADOW   D  COLOR_3DDKSHADOW   R  red   B  blue   K  black
-//   ~  paper inverted
+// from the memory DC they draw on, against what GDI draws
+// (tests/support/GdiPictures.h, whose legend this follows; K is black).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,11 +11,12 @@
 #include <vector>
 
 #include "DeviceContext.h"
+#include "GdiPictures.h"
 #include "TestSupport.h"
 
 namespace {
 
-using Picture = std::vector<std::string>;
+using testsupport::Picture;
 
 constexpr COLORREF kPaper = RGB(0, 255, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -31,19 +28,25 @@ char Symbol(COLORREF c) {
     if (c == kRed) return 'R';
     if (c == kBlue) return 'B';
     if (c == RGB(0, 0, 0)) return 'K';
-    // Highlight before face: they would only clash in a scheme we do not use.
-    if (c == GetSysColor(COLOR_BTNHIGHLIGHT)) return 'H';
-    if (c == GetSysColor(COLOR_BTNFACE) && c == GetSysColor(COLOR_3DLIGHT)) return 'F';
-    if (c == GetSysColor(COLOR_BTNSHADOW)) return 'S';
-    if (c == GetSysColor(COLOR_3DDKSHADOW)) return 'D';
+    // Highlight before light: they would only clash in a scheme we do not use.
+    if (c == GetSysColor(COLOR_BTNHIGHLIGHT)) return 'h';
+    if (c == GetSysColor(COLOR_BTNFACE) && c == GetSysColor(COLOR_3DLIGHT)) return 'l';
+    if (c == GetSysColor(COLOR_BTNSHADOW)) return 's';
+    if (c == GetSysColor(COLOR_3DDKSHADOW)) return 'd';
     return '?';
 }
 
 class DeviceContextTest : public ::testing::Test {
 protected:
-    DeviceContextTest() {
+    DeviceContextTest() { Clear(); }
+
+    // Paper all over, in window pixels.
+    void Clear() {
+        POINT origin{};
+        SetViewportOrgEx(surface_.Dc(), 0, 0, &origin);
         const RECT all{0, 0, surface_.Width(), surface_.Height()};
         ::FillRect(surface_.Dc(), &all, cache_.BrushFor(kPaper));
+        SetViewportOrgEx(surface_.Dc(), origin.x, origin.y, nullptr);
     }
 
     // Window pixels, whatever origin the context is at.
@@ -59,6 +62,10 @@ protected:
         SetViewportOrgEx(surface_.Dc(), origin.x, origin.y, nullptr);
         return rows;
     }
+    // What a picture shows: from the corner, its own size.
+    Picture PixelsLike(const Picture& picture) const {
+        return Pixels({0, 0, int(picture.front().size()), int(picture.size())});
+    }
     std::string Row(int y, int left, int right) const { return Pixels({left, y, right, y + 1})[0]; }
     std::string Column(int x, int top, int bottom) const {
         std::string column;
@@ -73,92 +80,43 @@ protected:
     win32::GdiDeviceContext dc_{surface_.Dc(), cache_};
 };
 
-struct EdgeCase {
-    const char* name;
-    unsigned edge, sides;
-    Picture expected;  // of Rect{1, 1, 8, 7} and one pixel around it
-};
+}  // namespace
 
-// Names the case in test listings, instead of a dump of its bytes.
-void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+namespace testsupport {
+// Names the cases in test listings, instead of a dump of their bytes.
+void PrintTo(const EdgePicture& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RectanglePicture& c, std::ostream* out) { *out << c.name; }
+}  // namespace testsupport
 
-class DrawEdgeTest : public DeviceContextTest, public ::testing::WithParamInterface<EdgeCase> {};
+namespace {
 
-// Top and left lines stop short of the far corner; bottom and right lines run
-// the full length. The inner border is inset only on the sides drawn.
+template <class Case>
+std::string NameOf(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+class DrawEdgeTest : public DeviceContextTest, public ::testing::WithParamInterface<testsupport::EdgePicture> {};
+
 TEST_P(DrawEdgeTest, PaintsTheBordersOfTheKindOnTheSidesAsked) {
-    dc_.DrawEdge({1, 1, 8, 7}, GetParam().edge, GetParam().sides);
-    EXPECT_EQ(Pixels({0, 0, 9, 8}), GetParam().expected);
+    dc_.DrawEdge({1, 1, 10, 8}, GetParam().edge, GetParam().sides);
+    EXPECT_EQ(PixelsLike(GetParam().expected), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, DrawEdgeTest,
-    ::testing::Values(
-        EdgeCase{"RaisedRect", EDGE_RAISED, BF_RECT,
-                 {".........", ".FFFFFFD.", ".FHHHHSD.", ".FH...SD.", ".FH...SD.", ".FSSSSSD.", ".DDDDDDD.",
-                  "........."}},
-        EdgeCase{"SunkenRect", EDGE_SUNKEN, BF_RECT,
-                 {".........", ".SSSSSSH.", ".SDDDDFH.", ".SD...FH.", ".SD...FH.", ".SFFFFFH.", ".HHHHHHH.",
-                  "........."}},
-        EdgeCase{"RaisedOuter", BDR_RAISEDOUTER, BF_RECT,
-                 {".........", ".FFFFFFD.", ".F.....D.", ".F.....D.", ".F.....D.", ".F.....D.", ".DDDDDDD.",
-                  "........."}},
-        EdgeCase{"SunkenOuter", BDR_SUNKENOUTER, BF_RECT,
-                 {".........", ".SSSSSSH.", ".S.....H.", ".S.....H.", ".S.....H.", ".S.....H.", ".HHHHHHH.",
-                  "........."}},
-        EdgeCase{"RaisedInner", BDR_RAISEDINNER, BF_RECT,
-                 {".........", ".HHHHHHS.", ".H.....S.", ".H.....S.", ".H.....S.", ".H.....S.", ".SSSSSSS.",
-                  "........."}},
-        EdgeCase{"SunkenInner", BDR_SUNKENINNER, BF_RECT,
-                 {".........", ".DDDDDDF.", ".D.....F.", ".D.....F.", ".D.....F.", ".D.....F.", ".FFFFFFF.",
-                  "........."}},
-        EdgeCase{"RaisedTopLeft", EDGE_RAISED, BF_TOPLEFT,
-                 {".........", ".FFFFFFF.", ".FHHHHHH.", ".FH......", ".FH......", ".FH......", ".FH......",
-                  "........."}},
-        EdgeCase{"RaisedBottomRight", EDGE_RAISED, BF_BOTTOMRIGHT,
-                 {".........", "......SD.", "......SD.", "......SD.", "......SD.", ".SSSSSSD.", ".DDDDDDD.",
-                  "........."}},
-        EdgeCase{"SunkenOuterRaisedInner", BDR_SUNKENOUTER | BDR_RAISEDINNER, BF_RECT,
-                 {".........", ".SSSSSSH.", ".SHHHHSH.", ".SH...SH.", ".SH...SH.", ".SSSSSSH.", ".HHHHHHH.",
-                  "........."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, DrawEdgeTest, ::testing::ValuesIn(testsupport::Edges()), NameOf<testsupport::EdgePicture>);
 
-struct PenCase {
-    int width;
-    Picture expected;  // of Rectangle(2, 2, 12, 9) and two pixels around it
-};
+class RectangleTest : public DeviceContextTest,
+                      public ::testing::WithParamInterface<testsupport::RectanglePicture> {};
 
-void PrintTo(const PenCase& c, std::ostream* out) { *out << "width " << c.width; }
-
-class RectangleTest : public DeviceContextTest, public ::testing::WithParamInterface<PenCase> {};
-
-// The pen is centred on the outline through the left/top pixels and the
-// right-1/bottom-1 pixels: it covers [edge - width/2, edge + (width-1)/2].
-// Wide pens round the corners.
 TEST_P(RectangleTest, OutlinesInThePenAndFillsInTheBrush) {
-    dc_.SetPen(kRed, GetParam().width);
-    dc_.SetBrush(kBlue, plat::BrushStyle::Solid);
-    dc_.Rectangle(2, 2, 12, 9);
-    EXPECT_EQ(Pixels({0, 0, 14, 11}), GetParam().expected);
+    const testsupport::RectanglePicture& c = GetParam();
+    dc_.SetPen(kRed, c.penWidth);
+    dc_.SetBrush(kBlue, c.solidBrush ? plat::BrushStyle::Solid : plat::BrushStyle::Clear);
+    dc_.Rectangle(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
+    EXPECT_EQ(PixelsLike(c.expected), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(PenWidths, RectangleTest,
-                         ::testing::Values(PenCase{1,
-                                                   {"..............", "..............", "..RRRRRRRRRR..",
-                                                    "..RBBBBBBBBR..", "..RBBBBBBBBR..", "..RBBBBBBBBR..",
-                                                    "..RBBBBBBBBR..", "..RBBBBBBBBR..", "..RRRRRRRRRR..",
-                                                    "..............", ".............."}},
-                                           PenCase{2,
-                                                   {"..............", ".RRRRRRRRRRR..", ".RRRRRRRRRRR..",
-                                                    ".RRBBBBBBBRR..", ".RRBBBBBBBRR..", ".RRBBBBBBBRR..",
-                                                    ".RRBBBBBBBRR..", ".RRRRRRRRRRR..", ".RRRRRRRRRRR..",
-                                                    "..............", ".............."}},
-                                           PenCase{3,
-                                                   {"..............", "..RRRRRRRRRR..", ".RRRRRRRRRRRR.",
-                                                    ".RRRRRRRRRRRR.", ".RRRBBBBBBRRR.", ".RRRBBBBBBRRR.",
-                                                    ".RRRBBBBBBRRR.", ".RRRRRRRRRRRR.", ".RRRRRRRRRRRR.",
-                                                    "..RRRRRRRRRR..", ".............."}}),
-                         [](const auto& info) { return "Width" + std::to_string(info.param.width); });
+INSTANTIATE_TEST_SUITE_P(Pens, RectangleTest, ::testing::ValuesIn(testsupport::Rectangles()),
+                         NameOf<testsupport::RectanglePicture>);
 
 TEST_F(DeviceContextTest, ButtonSizedRectangleWithTwoPixelPen) {
     dc_.SetPen(kRed, 2);
@@ -233,26 +191,29 @@ TEST_F(DeviceContextTest, FocusRectangleInvertsAlternatePixelsFromTheTopRight) {
     }
 }
 
+TEST_F(DeviceContextTest, FocusRectangleMatchesTheMeasuredPictures) {
+    for (const testsupport::FocusPicture& c : testsupport::FocusRectangles()) {
+        SCOPED_TRACE(::testing::Message() << "rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right
+                                          << "," << c.rect.bottom << " origin " << c.originX);
+        dc_.SetOrigin(c.originX, 0);
+        dc_.DrawFocusRect(c.rect);
+        EXPECT_EQ(PixelsLike(c.expected), c.expected);
+        Clear();
+    }
+}
+
 TEST_F(DeviceContextTest, FocusRectangleFollowsTheOrigin) {
     dc_.SetOrigin(5, 3);
     dc_.DrawFocusRect({1, 1, 9, 7});
     EXPECT_EQ(Pixels({0, 0, 30, 20}), ExpectedFocus({6, 4, 14, 10}, {0, 0, 30, 20}));
 }
 
-TEST_F(DeviceContextTest, PushButtonFrameRaisedAndPushed) {
-    dc_.DrawPushButtonFrame({1, 1, 9, 8}, false);
-    dc_.DrawPushButtonFrame({11, 1, 19, 8}, true);
-    EXPECT_EQ(Pixels({0, 0, 20, 9}), (Picture{
-                                          "....................",
-                                          ".HHHHHHHD..DDDDDDDH.",
-                                          ".HFFFFFSD..DSSSSSFH.",
-                                          ".HFFFFFSD..DSFFFFFH.",
-                                          ".HFFFFFSD..DSFFFFFH.",
-                                          ".HFFFFFSD..DSFFFFFH.",
-                                          ".HSSSSSSD..DFFFFFFH.",
-                                          ".DDDDDDDD..HHHHHHHH.",
-                                          "....................",
-                                      }));
+TEST_F(DeviceContextTest, PushButtonFrameUpAndPushed) {
+    for (const testsupport::PushButtonPicture& c : testsupport::PushButtonFrames()) {
+        Clear();
+        dc_.DrawPushButtonFrame(c.rect, c.pushed);
+        EXPECT_EQ(PixelsLike(c.expected), c.expected) << c.name;
+    }
 }
 
 TEST_F(DeviceContextTest, BitmapKeepsColoursAndRowsOfAnOddWidth) {

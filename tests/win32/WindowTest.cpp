@@ -8,70 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "RecordingEvents.h"
 #include "ShowState.h"
 #include "TestSupport.h"
 #include "Window.h"
 
 namespace {
-
-std::string Text(const plat::Rect& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
-
-std::string Keys(unsigned modifiers) {
-    std::string text;
-    if (modifiers & plat::ShiftKey) text += " shift";
-    if (modifiers & plat::CtrlKey) text += " ctrl";
-    if (modifiers & plat::AltKey) text += " alt";
-    return text;
-}
-
-const char* ButtonName(plat::MouseButton button) {
-    switch (button) {
-    case plat::MouseButton::Left: return "left";
-    case plat::MouseButton::Middle: return "middle";
-    case plat::MouseButton::Right: return "right";
-    }
-    return "?";
-}
-
-class Recorder final : public plat::WindowEvents {
-public:
-    std::vector<std::string> log;
-    std::function<void(plat::DeviceContext&, const plat::Rect&)> onPaint;
-    std::function<void()> onClose;
-
-    void Paint(plat::DeviceContext& dc, const plat::Rect& dirty) override {
-        log.push_back("paint " + Text(dirty));
-        if (onPaint) onPaint(dc, dirty);
-    }
-    void MouseMove(int x, int y) override { log.push_back("move " + Point(x, y)); }
-    void MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) override {
-        log.push_back(std::string("down ") + ButtonName(button) + " " + Point(x, y) + (doubleClick ? " double" : ""));
-    }
-    void MouseUp(plat::MouseButton button, int x, int y) override {
-        log.push_back(std::string("up ") + ButtonName(button) + " " + Point(x, y));
-    }
-    void MouseLeftWindow() override { log.push_back("leave"); }
-    void KeyDown(int key, unsigned modifiers) override {
-        log.push_back("keydown " + std::to_string(key) + Keys(modifiers));
-    }
-    void KeyUp(int key, unsigned modifiers) override {
-        log.push_back("keyup " + std::to_string(key) + Keys(modifiers));
-    }
-    void Char(char32_t ch, unsigned modifiers) override {
-        log.push_back("char " + std::to_string(std::uint32_t(ch)) + Keys(modifiers));
-    }
-    void Activated(bool active) override { log.push_back(active ? "activated" : "deactivated"); }
-    void CloseRequested() override {
-        log.push_back("close");
-        if (onClose) onClose();
-    }
-
-private:
-    static std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-};
 
 constexpr COLORREF kBackground = RGB(0, 128, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -95,11 +37,11 @@ protected:
     void ShowPainted() {
         window_->Show();
         testsupport::PumpMessages();
-        events_.log.clear();
+        events_.Clear();
     }
 
     std::unique_ptr<plat::Platform> platform_ = plat::CreatePlatform();
-    Recorder events_;
+    testsupport::RecordingEvents events_;
     std::unique_ptr<plat::Window> window_;
 };
 
@@ -135,11 +77,7 @@ TEST_F(WindowTest, ShowPaintsEverythingBeforeReturning) {
     EXPECT_TRUE(IsWindowVisible(Hwnd()));
     EXPECT_FALSE(IsIconic(Hwnd()));
     EXPECT_FALSE(IsZoomed(Hwnd()));
-    std::vector<std::string> paints;
-    for (const auto& event : events_.log) {
-        if (event.rfind("paint", 0) == 0) paints.push_back(event);
-    }
-    EXPECT_EQ(paints, (std::vector<std::string>{"paint 0,0-492,473"}));
+    EXPECT_EQ(events_.paints, (std::vector<plat::Rect>{{0, 0, 492, 473}}));
     // Nothing painted yet shows the window's background.
     EXPECT_EQ(WindowPixel(200, 200), kBackground);
 }
@@ -148,7 +86,8 @@ TEST_F(WindowTest, UpdatePaintsOnlyTheDirtyPartBeforeReturning) {
     ShowPainted();
     events_.onPaint = [](plat::DeviceContext& dc, const plat::Rect&) { dc.FillRect({0, 0, 492, 473}, kRed); };
     window_->Update({10, 10, 30, 20});
-    EXPECT_EQ(events_.log, (std::vector<std::string>{"paint 10,10-30,20"}));
+    EXPECT_EQ(events_.paints, (std::vector<plat::Rect>{{10, 10, 30, 20}}));
+    EXPECT_TRUE(events_.log.empty());
     EXPECT_EQ(WindowPixel(10, 10), kRed);
     EXPECT_EQ(WindowPixel(29, 19), kRed);
     EXPECT_EQ(WindowPixel(30, 15), kBackground);
@@ -159,9 +98,10 @@ TEST_F(WindowTest, InvalidatePaintsOnceTheLoopIsIdle) {
     ShowPainted();
     window_->Invalidate({5, 6, 7, 8});
     window_->Invalidate({20, 6, 21, 8});
-    EXPECT_TRUE(events_.log.empty());
+    EXPECT_TRUE(events_.paints.empty());
     testsupport::PumpMessages();
-    EXPECT_EQ(events_.log, (std::vector<std::string>{"paint 5,6-21,8"}));
+    EXPECT_EQ(events_.paints, (std::vector<plat::Rect>{{5, 6, 21, 8}}));
+    EXPECT_TRUE(events_.log.empty());
 }
 
 TEST_F(WindowTest, EveryPaintStartsFromAFreshContext) {
@@ -184,7 +124,7 @@ TEST_F(WindowTest, HideDestroysTheWindowWithoutAWord) {
     SetForegroundWindow(Hwnd());
     SetActiveWindow(Hwnd());
     testsupport::PumpMessages();
-    events_.log.clear();
+    events_.Clear();
     const HWND hwnd = Hwnd();
     window_->Hide();
     EXPECT_FALSE(IsWindow(hwnd));
@@ -193,6 +133,7 @@ TEST_F(WindowTest, HideDestroysTheWindowWithoutAWord) {
     window_->Update({0, 0, 10, 10});
     testsupport::PumpMessages();
     EXPECT_EQ(events_.log, std::vector<std::string>{});
+    EXPECT_TRUE(events_.paints.empty());
 }
 
 TEST_F(WindowTest, CaptureFollowsTheRequest) {
@@ -208,7 +149,7 @@ TEST_F(WindowTest, PointerLeavingIsReportedEveryTime) {
     GetWindowRect(Hwnd(), &frame);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        events_.log.clear();
+        events_.Clear();
         SetCursorPos(frame.left + 100, frame.top + 100);
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !events_.log.empty(); }));
         EXPECT_EQ(events_.log.front(), "move 100,100");
@@ -221,7 +162,7 @@ TEST_F(WindowTest, AltF4AsksToCloseAndTheWindowStays) {
     testsupport::HeldKeys alt({VK_MENU});
     SendMessageW(Hwnd(), WM_SYSKEYDOWN, VK_F4, 0x20000001);
     testsupport::PumpMessages();
-    EXPECT_EQ(events_.log, (std::vector<std::string>{"keydown 115 alt", "close"}));
+    EXPECT_EQ(events_.log, (std::vector<std::string>{"keydown 73 alt", "close"}));
     EXPECT_TRUE(IsWindow(Hwnd()));
 }
 
@@ -256,7 +197,7 @@ protected:
         ShowPainted();
         SetActiveWindow(Hwnd());
         testsupport::PumpMessages();
-        events_.log.clear();
+        events_.Clear();
     }
 };
 
@@ -282,21 +223,21 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"RightDown", {}, {{WM_RBUTTONDOWN, MK_RBUTTON, At(1, 2)}}, {"down right 1,2"}, 0},
         MessageCase{"MiddleUp", {}, {{WM_MBUTTONUP, 0, At(1, 2)}}, {"up middle 1,2"}, 0},
         MessageCase{"MouseLeave", {}, {{WM_MOUSELEAVE, 0, 0}}, {"leave"}, 0},
-        MessageCase{"ShiftTab", {VK_SHIFT}, {{WM_KEYDOWN, VK_TAB, 1}}, {"keydown 9 shift"}, 0},
-        MessageCase{"CtrlReturnUp", {VK_CONTROL}, {{WM_KEYUP, VK_RETURN, LPARAM(0xC0000001)}}, {"keyup 13 ctrl"}, 0},
-        MessageCase{"AltN", {VK_MENU}, {{WM_SYSKEYDOWN, 'N', 0x20000001}}, {"keydown 78 alt"}, 0},
-        MessageCase{"AltReleased", {}, {{WM_SYSKEYUP, VK_MENU, LPARAM(0xC0000001)}}, {"keyup 18"}, 0},
-        MessageCase{"F10Released", {}, {{WM_SYSKEYUP, VK_F10, LPARAM(0xC0000001)}}, {"keyup 121"}, 0},
-        MessageCase{"Char", {}, {{WM_CHAR, 'a', 1}}, {"char 97"}, 0},
-        MessageCase{"ShiftedChar", {VK_SHIFT}, {{WM_CHAR, 'A', 1}}, {"char 65 shift"}, 0},
-        MessageCase{"NonAsciiChar", {}, {{WM_CHAR, 0x0219, 1}}, {"char 537"}, 0},
-        MessageCase{"CharBeyondUtf16Unit", {}, {{WM_CHAR, 0xD83D, 1}, {WM_CHAR, 0xDE00, 1}}, {"char 128512"}, 0},
-        MessageCase{"SysCharIsAnAltChar", {}, {{WM_SYSCHAR, 'n', 0x20000001}}, {"char 110 alt"}, 0},
-        MessageCase{"AltSpaceOpensNoMenu", {VK_MENU}, {{WM_SYSCHAR, ' ', 0x20000001}}, {"char 32 alt"}, 0},
-        MessageCase{"Activated", {}, {{WM_ACTIVATE, WA_ACTIVE, 0}}, {"activated"}, 0},
-        MessageCase{"ActivatedByClick", {}, {{WM_ACTIVATE, WA_CLICKACTIVE, 0}}, {"activated"}, 0},
-        MessageCase{"ActivatedMinimized", {}, {{WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0}}, {"activated"}, 0},
-        MessageCase{"Deactivated", {}, {{WM_ACTIVATE, WA_INACTIVE, 0}}, {"deactivated"}, 0},
+        MessageCase{"ShiftTab", {VK_SHIFT}, {{WM_KEYDOWN, VK_TAB, 1}}, {"keydown 09 shift"}, 0},
+        MessageCase{"CtrlReturnUp", {VK_CONTROL}, {{WM_KEYUP, VK_RETURN, LPARAM(0xC0000001)}}, {"keyup 0D ctrl"}, 0},
+        MessageCase{"AltN", {VK_MENU}, {{WM_SYSKEYDOWN, 'N', 0x20000001}}, {"keydown 4E alt"}, 0},
+        MessageCase{"AltReleased", {}, {{WM_SYSKEYUP, VK_MENU, LPARAM(0xC0000001)}}, {"keyup 12"}, 0},
+        MessageCase{"F10Released", {}, {{WM_SYSKEYUP, VK_F10, LPARAM(0xC0000001)}}, {"keyup 79"}, 0},
+        MessageCase{"Char", {}, {{WM_CHAR, 'a', 1}}, {"char a"}, 0},
+        MessageCase{"ShiftedChar", {VK_SHIFT}, {{WM_CHAR, 'A', 1}}, {"char A shift"}, 0},
+        MessageCase{"NonAsciiChar", {}, {{WM_CHAR, 0x0219, 1}}, {"char U+0219"}, 0},
+        MessageCase{"CharBeyondUtf16Unit", {}, {{WM_CHAR, 0xD83D, 1}, {WM_CHAR, 0xDE00, 1}}, {"char U+1F600"}, 0},
+        MessageCase{"SysCharIsAnAltChar", {}, {{WM_SYSCHAR, 'n', 0x20000001}}, {"char n alt"}, 0},
+        MessageCase{"AltSpaceOpensNoMenu", {VK_MENU}, {{WM_SYSCHAR, ' ', 0x20000001}}, {"char U+0020 alt"}, 0},
+        MessageCase{"Activated", {}, {{WM_ACTIVATE, WA_ACTIVE, 0}}, {"active"}, 0},
+        MessageCase{"ActivatedByClick", {}, {{WM_ACTIVATE, WA_CLICKACTIVE, 0}}, {"active"}, 0},
+        MessageCase{"ActivatedMinimized", {}, {{WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0}}, {"active"}, 0},
+        MessageCase{"Deactivated", {}, {{WM_ACTIVATE, WA_INACTIVE, 0}}, {"inactive"}, 0},
         MessageCase{"CloseIsOnlyARequest", {}, {{WM_CLOSE, 0, 0}}, {"close"}, 0},
         MessageCase{"BackgroundIsNeverErased", {}, {{WM_ERASEBKGND, 0, 0}}, {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -19,10 +19,12 @@ AUTORUN_WINE_RUN=$wine_run
 AUTORUN_WINE_PREFIX=$prefix
 export AUTORUN_WINE_RUN AUTORUN_WINE_PREFIX
 
+support=$(cd "$(dirname "$0")/../support" && pwd)
+. "$support/start-xvfb.sh"
 dir=$(mktemp -d)
-server=""
+xvfb_pid=""
 cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -39,11 +41,8 @@ if [ -z "${DISPLAY-}" ]; then
   export DISPLAY
 fi
 
-mkfifo "$dir/number"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/number" 2>"$dir/server.log" 8>&- &
-server=$!
-read -r number <"$dir/number" || { cat "$dir/server.log" >&2; exit 1; }
-AUTORUN_NATIVE_DISPLAY=":$number"
+start_xvfb "$dir"
+AUTORUN_NATIVE_DISPLAY=$xvfb_display
 export AUTORUN_NATIVE_DISPLAY
 
 status=0

@@ -1,6 +1,6 @@
 // The drawing primitives, read back pixel by pixel from the window's
-// off-screen picture. The expected pixels were measured on Wine's GDI (the
-// Windows build's drawing), with the same colours.
+// off-screen picture, against what GDI draws (tests/support/GdiPictures.h).
+#include "GdiPictures.h"
 #include "TestSupport.h"
 #include "X11DeviceContext.h"
 #include "X11Fonts.h"
@@ -25,7 +25,7 @@ protected:
     Grid Draw(const std::function<void(DeviceContext&)>& draw, const Rect& area,
               const Legend& legend, ColorRef background = kBackground) {
         TestWindow w = MakeWindow("drawing", 160, 60);
-        w.events->paint = [&](DeviceContext& dc, const Rect&) {
+        w.events->onPaint = [&](DeviceContext& dc, const Rect&) {
             dc.FillRect({0, 0, 160, 60}, background);
             draw(dc);
         };
@@ -34,179 +34,26 @@ protected:
     }
 };
 
+// The area a picture shows: from the corner, its own size.
+Rect AreaOf(const Grid& picture) { return {0, 0, int(picture.front().size()), int(picture.size())}; }
+
 std::string Show(const Grid& grid) {
     std::string out = "\n";
     for (const std::string& row : grid) out += row + "\n";
     return out;
 }
 
-struct RectangleCase {
-    int penWidth;
-    bool solidBrush;
-    Rect rect;
-    Grid expected;
-};
-
-const RectangleCase kRectangles[] = {
-    {1, true, {3, 3, 15, 11},
-     {"...................",
-      "...................",
-      "...................",
-      "...RRRRRRRRRRRR....",
-      "...RBBBBBBBBBBR....",
-      "...RBBBBBBBBBBR....",
-      "...RBBBBBBBBBBR....",
-      "...RBBBBBBBBBBR....",
-      "...RBBBBBBBBBBR....",
-      "...RBBBBBBBBBBR....",
-      "...RRRRRRRRRRRR....",
-      "...................",
-      "...................",
-      "...................",
-      "..................."}},
-    {2, true, {3, 3, 15, 11},
-     {"...................",
-      "...................",
-      "..RRRRRRRRRRRRR....",
-      "..RRRRRRRRRRRRR....",
-      "..RRBBBBBBBBBRR....",
-      "..RRBBBBBBBBBRR....",
-      "..RRBBBBBBBBBRR....",
-      "..RRBBBBBBBBBRR....",
-      "..RRBBBBBBBBBRR....",
-      "..RRRRRRRRRRRRR....",
-      "..RRRRRRRRRRRRR....",
-      "...................",
-      "...................",
-      "...................",
-      "..................."}},
-    {3, true, {3, 3, 15, 11},
-     {"...................",
-      "...................",
-      "...RRRRRRRRRRRR....",
-      "..RRRRRRRRRRRRRR...",
-      "..RRRRRRRRRRRRRR...",
-      "..RRRBBBBBBBBRRR...",
-      "..RRRBBBBBBBBRRR...",
-      "..RRRBBBBBBBBRRR...",
-      "..RRRBBBBBBBBRRR...",
-      "..RRRRRRRRRRRRRR...",
-      "..RRRRRRRRRRRRRR...",
-      "...RRRRRRRRRRRR....",
-      "...................",
-      "...................",
-      "..................."}},
-    {1, true, {3, 3, 16, 12},
-     {"...................",
-      "...................",
-      "...................",
-      "...RRRRRRRRRRRRR...",
-      "...RBBBBBBBBBBBR...",
-      "...RBBBBBBBBBBBR...",
-      "...RBBBBBBBBBBBR...",
-      "...RBBBBBBBBBBBR...",
-      "...RBBBBBBBBBBBR...",
-      "...RBBBBBBBBBBBR...",
-      "...RBBBBBBBBBBBR...",
-      "...RRRRRRRRRRRRR...",
-      "...................",
-      "...................",
-      "..................."}},
-    {2, true, {3, 3, 16, 12},
-     {"...................",
-      "...................",
-      "..RRRRRRRRRRRRRR...",
-      "..RRRRRRRRRRRRRR...",
-      "..RRBBBBBBBBBBRR...",
-      "..RRBBBBBBBBBBRR...",
-      "..RRBBBBBBBBBBRR...",
-      "..RRBBBBBBBBBBRR...",
-      "..RRBBBBBBBBBBRR...",
-      "..RRBBBBBBBBBBRR...",
-      "..RRRRRRRRRRRRRR...",
-      "..RRRRRRRRRRRRRR...",
-      "...................",
-      "...................",
-      "..................."}},
-    {3, true, {3, 3, 16, 12},
-     {"...................",
-      "...................",
-      "...RRRRRRRRRRRRR...",
-      "..RRRRRRRRRRRRRRR..",
-      "..RRRRRRRRRRRRRRR..",
-      "..RRRBBBBBBBBBRRR..",
-      "..RRRBBBBBBBBBRRR..",
-      "..RRRBBBBBBBBBRRR..",
-      "..RRRBBBBBBBBBRRR..",
-      "..RRRBBBBBBBBBRRR..",
-      "..RRRRRRRRRRRRRRR..",
-      "..RRRRRRRRRRRRRRR..",
-      "...RRRRRRRRRRRRR...",
-      "...................",
-      "..................."}},
-    {1, false, {3, 3, 15, 11},
-     {"...................",
-      "...................",
-      "...................",
-      "...RRRRRRRRRRRR....",
-      "...R..........R....",
-      "...R..........R....",
-      "...R..........R....",
-      "...R..........R....",
-      "...R..........R....",
-      "...R..........R....",
-      "...RRRRRRRRRRRR....",
-      "...................",
-      "...................",
-      "...................",
-      "..................."}},
-    {2, false, {3, 3, 15, 11},
-     {"...................",
-      "...................",
-      "..RRRRRRRRRRRRR....",
-      "..RRRRRRRRRRRRR....",
-      "..RR.........RR....",
-      "..RR.........RR....",
-      "..RR.........RR....",
-      "..RR.........RR....",
-      "..RR.........RR....",
-      "..RRRRRRRRRRRRR....",
-      "..RRRRRRRRRRRRR....",
-      "...................",
-      "...................",
-      "...................",
-      "..................."}},
-    {3, false, {3, 3, 15, 11},
-     {"...................",
-      "...................",
-      "...RRRRRRRRRRRR....",
-      "..RRRRRRRRRRRRRR...",
-      "..RRRRRRRRRRRRRR...",
-      "..RRR........RRR...",
-      "..RRR........RRR...",
-      "..RRR........RRR...",
-      "..RRR........RRR...",
-      "..RRRRRRRRRRRRRR...",
-      "..RRRRRRRRRRRRRR...",
-      "...RRRRRRRRRRRR....",
-      "...................",
-      "...................",
-      "..................."}},
-};
-
 TEST_F(DrawingTest, RectangleMatchesGdiForPenWidthsOneToThree) {
     const Legend legend{{kBackground, '.'}, {kRed, 'R'}, {kBlue, 'B'}};
-    for (const RectangleCase& c : kRectangles) {
+    for (const testsupport::RectanglePicture& c : testsupport::Rectangles()) {
         const Grid got = Draw(
             [&](DeviceContext& dc) {
                 dc.SetPen(kRed, c.penWidth);
                 dc.SetBrush(kBlue, c.solidBrush ? BrushStyle::Solid : BrushStyle::Clear);
                 dc.Rectangle(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
             },
-            {0, 0, 19, 15}, legend);
-        EXPECT_EQ(Show(got), Show(c.expected))
-            << "pen " << c.penWidth << (c.solidBrush ? " solid" : " clear") << " brush, right "
-            << c.rect.right;
+            AreaOf(c.expected), legend);
+        EXPECT_EQ(Show(got), Show(c.expected)) << c.name;
     }
 }
 
@@ -229,386 +76,29 @@ TEST_F(DrawingTest, RectangleFollowsTheOriginAndTheClip) {
                                ".........."}));
 }
 
-// How many pixels GDI's round join leaves out of each outer row of a wide
-// pen's corner, outermost row first, as measured for widths 1 to 20.
-TEST(CornerCut, MatchesGdiRoundJoinsUpToWidthTwenty) {
-    const std::vector<std::vector<int>> measured = {
-        {}, {}, {1}, {1}, {1}, {2, 1}, {2, 1}, {2, 1}, {3, 1, 1}, {3, 2, 1},
-        {3, 2, 1}, {4, 2, 1, 1}, {4, 3, 2, 1}, {5, 3, 2, 1, 1}, {5, 3, 2, 1, 1},
-        {5, 4, 2, 2, 1}, {6, 4, 3, 2, 1, 1}, {6, 4, 3, 2, 1, 1}, {7, 5, 3, 2, 2, 1, 1},
-        {7, 5, 4, 3, 2, 1, 1}};
-    for (int width = 1; width <= 20; ++width) {
-        std::vector<int> cuts;
-        for (int row = 0; row < width; ++row)
-            if (int cut = x11::CornerCut(width, row)) cuts.push_back(cut);
-        EXPECT_EQ(cuts, measured[std::size_t(width - 1)]) << "pen width " << width;
-    }
-}
-
-struct EdgeCase {
-    unsigned edge, sides;
-    Grid expected;
-};
-
-// l: 3D light, h: button highlight, s: button shadow, d: 3D dark shadow.
 const Legend kFrameLegend{
     {kBackground, '.'}, {SysColor(22), 'l'}, {SysColor(20), 'h'}, {SysColor(16), 's'}, {SysColor(21), 'd'}};
 
-const EdgeCase kEdges[] = {
-    {BDR_RAISEDOUTER, BF_RECT,
-     {"...........",
-      ".lllllllld.",
-      ".l.......d.",
-      ".l.......d.",
-      ".l.......d.",
-      ".l.......d.",
-      ".l.......d.",
-      ".ddddddddd.",
-      "..........."}},
-    {BDR_SUNKENOUTER, BF_RECT,
-     {"...........",
-      ".ssssssssh.",
-      ".s.......h.",
-      ".s.......h.",
-      ".s.......h.",
-      ".s.......h.",
-      ".s.......h.",
-      ".hhhhhhhhh.",
-      "..........."}},
-    {BDR_RAISEDINNER, BF_RECT,
-     {"...........",
-      ".hhhhhhhhs.",
-      ".h.......s.",
-      ".h.......s.",
-      ".h.......s.",
-      ".h.......s.",
-      ".h.......s.",
-      ".sssssssss.",
-      "..........."}},
-    {BDR_SUNKENINNER, BF_RECT,
-     {"...........",
-      ".ddddddddl.",
-      ".d.......l.",
-      ".d.......l.",
-      ".d.......l.",
-      ".d.......l.",
-      ".d.......l.",
-      ".lllllllll.",
-      "..........."}},
-    {EDGE_RAISED, BF_RECT,
-     {"...........",
-      ".lllllllld.",
-      ".lhhhhhhsd.",
-      ".lh.....sd.",
-      ".lh.....sd.",
-      ".lh.....sd.",
-      ".lsssssssd.",
-      ".ddddddddd.",
-      "..........."}},
-    {EDGE_SUNKEN, BF_RECT,
-     {"...........",
-      ".ssssssssh.",
-      ".sddddddlh.",
-      ".sd.....lh.",
-      ".sd.....lh.",
-      ".sd.....lh.",
-      ".slllllllh.",
-      ".hhhhhhhhh.",
-      "..........."}},
-    {BDR_RAISEDOUTER | BDR_SUNKENINNER, BF_RECT,
-     {"...........",
-      ".lllllllld.",
-      ".lddddddld.",
-      ".ld.....ld.",
-      ".ld.....ld.",
-      ".ld.....ld.",
-      ".lllllllld.",
-      ".ddddddddd.",
-      "..........."}},
-    {EDGE_RAISED, BF_TOP | BF_RIGHT,
-     {"...........",
-      ".lllllllld.",
-      ".hhhhhhhsd.",
-      "........sd.",
-      "........sd.",
-      "........sd.",
-      "........sd.",
-      "........sd.",
-      "..........."}},
-    {EDGE_RAISED, BF_LEFT | BF_BOTTOM,
-     {"...........",
-      ".lh........",
-      ".lh........",
-      ".lh........",
-      ".lh........",
-      ".lh........",
-      ".lssssssss.",
-      ".ddddddddd.",
-      "..........."}},
-    {EDGE_RAISED, BF_TOP,
-     {"...........",
-      ".lllllllll.",
-      ".hhhhhhhhh.",
-      "...........",
-      "...........",
-      "...........",
-      "...........",
-      "...........",
-      "..........."}},
-    {EDGE_RAISED, BF_BOTTOMRIGHT,
-     {"...........",
-      "........sd.",
-      "........sd.",
-      "........sd.",
-      "........sd.",
-      "........sd.",
-      ".ssssssssd.",
-      ".ddddddddd.",
-      "..........."}},
-    {EDGE_SUNKEN, BF_LEFT | BF_TOP | BF_RIGHT,
-     {"...........",
-      ".ssssssssh.",
-      ".sddddddlh.",
-      ".sd.....lh.",
-      ".sd.....lh.",
-      ".sd.....lh.",
-      ".sd.....lh.",
-      ".sd.....lh.",
-      "..........."}},
-    {BDR_RAISEDOUTER, BF_LEFT | BF_RIGHT,
-     {"...........",
-      ".l.......d.",
-      ".l.......d.",
-      ".l.......d.",
-      ".l.......d.",
-      ".l.......d.",
-      ".l.......d.",
-      ".l.......d.",
-      "..........."}},
-    {BDR_SUNKENINNER, BF_TOP | BF_BOTTOM,
-     {"...........",
-      ".ddddddddd.",
-      "...........",
-      "...........",
-      "...........",
-      "...........",
-      "...........",
-      ".lllllllll.",
-      "..........."}},
-    {BDR_RAISEDINNER, BF_TOPLEFT,
-     {"...........",
-      ".hhhhhhhhh.",
-      ".h.........",
-      ".h.........",
-      ".h.........",
-      ".h.........",
-      ".h.........",
-      ".h.........",
-      "..........."}},
-};
-
 TEST_F(DrawingTest, DrawEdgeMatchesGdiForEveryKindAndSomeSides) {
-    for (const EdgeCase& c : kEdges) {
+    for (const testsupport::EdgePicture& c : testsupport::Edges()) {
         const Grid got = Draw([&](DeviceContext& dc) { dc.DrawEdge({1, 1, 10, 8}, c.edge, c.sides); },
-                              {0, 0, 11, 9}, kFrameLegend);
-        EXPECT_EQ(Show(got), Show(c.expected)) << "edge " << c.edge << " sides " << c.sides;
+                              AreaOf(c.expected), kFrameLegend);
+        EXPECT_EQ(Show(got), Show(c.expected)) << c.name;
     }
 }
-
-struct PushCase {
-    bool pushed;
-    Grid expected;
-};
-
-// As DrawFrameControl draws a push button; the face is the 3D light colour too.
-const PushCase kPushButtons[] = {
-    {false,
-     {".............",
-      ".hhhhhhhhhhd.",
-      ".hllllllllsd.",
-      ".hllllllllsd.",
-      ".hllllllllsd.",
-      ".hllllllllsd.",
-      ".hllllllllsd.",
-      ".hllllllllsd.",
-      ".hsssssssssd.",
-      ".ddddddddddd.",
-      "............."}},
-    {true,
-     {".............",
-      ".ddddddddddh.",
-      ".dsssssssslh.",
-      ".dsllllllllh.",
-      ".dsllllllllh.",
-      ".dsllllllllh.",
-      ".dsllllllllh.",
-      ".dsllllllllh.",
-      ".dlllllllllh.",
-      ".hhhhhhhhhhh.",
-      "............."}},
-};
 
 TEST_F(DrawingTest, PushButtonFrameMatchesGdiUpAndPushed) {
-    for (const PushCase& c : kPushButtons) {
-        const Grid got = Draw([&](DeviceContext& dc) { dc.DrawPushButtonFrame({1, 1, 12, 10}, c.pushed); },
-                              {0, 0, 13, 11}, kFrameLegend);
-        EXPECT_EQ(Show(got), Show(c.expected)) << (c.pushed ? "pushed" : "up");
+    for (const testsupport::PushButtonPicture& c : testsupport::PushButtonFrames()) {
+        const Grid got = Draw([&](DeviceContext& dc) { dc.DrawPushButtonFrame(c.rect, c.pushed); },
+                              AreaOf(c.expected), kFrameLegend);
+        EXPECT_EQ(Show(got), Show(c.expected)) << c.name;
     }
 }
 
-struct FocusCase {
-    Rect rect;
-    int originX;
-    Grid expected;
-};
-
-// Drawn on black, so each inverted pixel shows white (h).
-const FocusCase kFocusRects[] = {
-    {{1, 2, 10, 8}, 0,
-     {"kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "khkhkhkhkhkk",
-      "kkkkkkkkkkkk",
-      "khkkkkkkkhkk",
-      "kkkkkkkkkkkk",
-      "khkkkkkkkhkk",
-      "kkhkhkhkhkkk",
-      "kkkkkkkkkkkk"}},
-    {{1, 2, 10, 8}, 1,
-     {"kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkhkhkhkhkhk",
-      "kkkkkkkkkkkk",
-      "kkhkkkkkkkhk",
-      "kkkkkkkkkkkk",
-      "kkhkkkkkkkhk",
-      "kkkhkhkhkhkk",
-      "kkkkkkkkkkkk"}},
-    {{2, 1, 9, 8}, 0,
-     {"kkkkkkkkkkkk",
-      "kkhkhkhkhkkk",
-      "kkkkkkkkkkkk",
-      "kkhkkkkkhkkk",
-      "kkkkkkkkkkkk",
-      "kkhkkkkkhkkk",
-      "kkkkkkkkkkkk",
-      "kkhkhkhkhkkk",
-      "kkkkkkkkkkkk"}},
-    {{2, 1, 9, 8}, 1,
-     {"kkkkkkkkkkkk",
-      "kkkhkhkhkhkk",
-      "kkkkkkkkkkkk",
-      "kkkhkkkkkhkk",
-      "kkkkkkkkkkkk",
-      "kkkhkkkkkhkk",
-      "kkkkkkkkkkkk",
-      "kkkhkhkhkhkk",
-      "kkkkkkkkkkkk"}},
-    {{1, 1, 10, 8}, 0,
-     {"kkkkkkkkkkkk",
-      "khkhkhkhkhkk",
-      "kkkkkkkkkkkk",
-      "khkkkkkkkhkk",
-      "kkkkkkkkkkkk",
-      "khkkkkkkkhkk",
-      "kkkkkkkkkkkk",
-      "khkhkhkhkhkk",
-      "kkkkkkkkkkkk"}},
-    {{1, 1, 10, 8}, 1,
-     {"kkkkkkkkkkkk",
-      "kkhkhkhkhkhk",
-      "kkkkkkkkkkkk",
-      "kkhkkkkkkkhk",
-      "kkkkkkkkkkkk",
-      "kkhkkkkkkkhk",
-      "kkkkkkkkkkkk",
-      "kkhkhkhkhkhk",
-      "kkkkkkkkkkkk"}},
-    {{2, 2, 8, 6}, 0,
-     {"kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkhkhkhkkkk",
-      "kkhkkkkkkkkk",
-      "kkkkkkkhkkkk",
-      "kkhkhkhkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk"}},
-    {{2, 2, 8, 6}, 1,
-     {"kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkhkhkhkkk",
-      "kkkhkkkkkkkk",
-      "kkkkkkkkhkkk",
-      "kkkhkhkhkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk"}},
-    {{1, 2, 2, 7}, 0,
-     {"kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "khkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "khkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk"}},
-    {{1, 2, 2, 7}, 1,
-     {"kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkhkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkhkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk"}},
-    {{1, 2, 8, 3}, 0,
-     {"kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "khkkkkkhkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk"}},
-    {{1, 2, 8, 3}, 1,
-     {"kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkhkkkkkhkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk"}},
-    {{1, 2, 3, 4}, 0,
-     {"kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkhkkkkkkkkk",
-      "khkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk"}},
-    {{1, 2, 3, 4}, 1,
-     {"kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkhkkkkkkkk",
-      "kkhkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk",
-      "kkkkkkkkkkkk"}},
-};
-
 TEST_F(DrawingTest, FocusRectMatchesGdiDotForDot) {
-    const Legend legend{{Rgb(0, 0, 0), 'k'}, {Rgb(255, 255, 255), 'h'}};
-    for (const FocusCase& c : kFocusRects) {
+    // Drawn on black, so each inverted pixel shows white.
+    const Legend legend{{Rgb(0, 0, 0), '.'}, {Rgb(255, 255, 255), '~'}};
+    for (const testsupport::FocusPicture& c : testsupport::FocusRectangles()) {
         const Grid got = Draw(
             [&](DeviceContext& dc) {
                 // GDI's dots ignore these; they must not leak into ours.
@@ -617,7 +107,7 @@ TEST_F(DrawingTest, FocusRectMatchesGdiDotForDot) {
                 dc.SetOrigin(c.originX, 0);
                 dc.DrawFocusRect(c.rect);
             },
-            {0, 0, 12, 9}, legend, Rgb(0, 0, 0));
+            AreaOf(c.expected), legend, Rgb(0, 0, 0));
         EXPECT_EQ(Show(got), Show(c.expected))
             << "rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
             << c.rect.bottom << " origin " << c.originX;
@@ -660,36 +150,6 @@ TEST_F(DrawingTest, FillRectAndDrawBitmapStayInsideTheClip) {
                                "...RBBR..",
                                "...RBBR..",
                                "........."}));
-}
-
-TEST(Mnemonic, HidesAmpersandsAndMarksTheNextLetter) {
-    struct Case {
-        const char* text;
-        const char* shown;
-        std::size_t at, length;
-    };
-    const Case cases[] = {
-        {"&Instalare Velmora", "Instalare Velmora", 0, 1},
-        {"I&nformatii", "Informatii", 1, 1},
-        {"&Exit", "Exit", 0, 1},
-        {"Salt && pepper", "Salt & pepper", std::string::npos, 0},
-        {"&&&x", "&x", 1, 1},
-        {"&a&b", "ab", 0, 1},
-        {"end&", "end", std::string::npos, 0},
-        {"\xC8\x98&\xC8\x99tiri", "\xC8\x98\xC8\x99tiri", 2, 2},
-        // Bytes that are no UTF-8 show as U+FFFD instead of ending the text.
-        {"kit\xFF\xFE/ReadMe.txt", "kit\xEF\xBF\xBD\xEF\xBF\xBD/ReadMe.txt", std::string::npos, 0},
-        {"\xC8&\xC8\x99", "\xEF\xBF\xBD\xC8\x99", 3, 2},
-        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD", std::string::npos, 0},
-    };
-    for (const Case& c : cases) {
-        const x11::MnemonicText m = x11::ParseMnemonic(c.text);
-        EXPECT_EQ(m.shown, c.shown) << c.text;
-        EXPECT_EQ(m.underlineAt, c.at) << c.text;
-        if (c.at != std::string::npos) {
-            EXPECT_EQ(m.underlineLength, c.length) << c.text;
-        }
-    }
 }
 
 // Text: where its ink falls, not how each glyph looks.

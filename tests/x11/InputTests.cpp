@@ -31,9 +31,8 @@ protected:
         for (const std::string& line : w.events->log) {
             const bool key = line.rfind("key", 0) == 0, typed = line.rfind("char", 0) == 0;
             if (!key && !typed) continue;
-            if (key && (line.find(" 10 ") != std::string::npos || line.find(" 11 ") != std::string::npos ||
-                        line.find(" 12 ") != std::string::npos))
-                continue;
+            const std::string code = line.substr(line.find(' ') + 1, 2);
+            if (key && (code == "10" || code == "11" || code == "12")) continue;
             out.push_back(line);
         }
         return out;
@@ -50,24 +49,24 @@ TEST_F(InputTest, KeysArriveAsWindowsVirtualKeysWithModifiersAndCharacters) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"Tab", {"keydown 09 0", "keyup 09 0"}},
+        {"Tab", {"keydown 09", "keyup 09"}},
         // xdotool lets go of the modifiers first, so the releases come unmodified.
-        {"shift+Tab", {"keydown 09 1", "keyup 09 0"}},
-        {"ISO_Left_Tab", {"keydown 09 1", "keyup 09 0"}},
-        {"Return", {"keydown 0D 0", "keyup 0D 0"}},
-        {"KP_Enter", {"keydown 0D 0", "keyup 0D 0"}},
-        {"Escape", {"keydown 1B 0", "keyup 1B 0"}},
-        {"space", {"keydown 20 0", "char   0", "keyup 20 0"}},
-        {"Left", {"keydown 25 0", "keyup 25 0"}},
-        {"KP_Up", {"keydown 26 0", "keyup 26 0"}},
-        {"Right", {"keydown 27 0", "keyup 27 0"}},
-        {"KP_Down", {"keydown 28 0", "keyup 28 0"}},
-        {"alt+n", {"keydown 4E 4", "char n 4", "keyup 4E 0"}},
-        {"e", {"keydown 45 0", "char e 0", "keyup 45 0"}},
-        {"E", {"keydown 45 1", "char E 1", "keyup 45 0"}},
-        {"shift+e", {"keydown 45 1", "char E 1", "keyup 45 0"}},
-        {"7", {"keydown 37 0", "char 7 0", "keyup 37 0"}},
-        {"ctrl+a", {"keydown 41 2", "keyup 41 0"}},
+        {"shift+Tab", {"keydown 09 shift", "keyup 09"}},
+        {"ISO_Left_Tab", {"keydown 09 shift", "keyup 09"}},
+        {"Return", {"keydown 0D", "keyup 0D"}},
+        {"KP_Enter", {"keydown 0D", "keyup 0D"}},
+        {"Escape", {"keydown 1B", "keyup 1B"}},
+        {"space", {"keydown 20", "char U+0020", "keyup 20"}},
+        {"Left", {"keydown 25", "keyup 25"}},
+        {"KP_Up", {"keydown 26", "keyup 26"}},
+        {"Right", {"keydown 27", "keyup 27"}},
+        {"KP_Down", {"keydown 28", "keyup 28"}},
+        {"alt+n", {"keydown 4E alt", "char n alt", "keyup 4E"}},
+        {"e", {"keydown 45", "char e", "keyup 45"}},
+        {"E", {"keydown 45 shift", "char E shift", "keyup 45"}},
+        {"shift+e", {"keydown 45 shift", "char E shift", "keyup 45"}},
+        {"7", {"keydown 37", "char 7", "keyup 37"}},
+        {"ctrl+a", {"keydown 41 ctrl", "keyup 41"}},
     };
     for (const Case& c : cases) {
         w.events->log.clear();
@@ -82,7 +81,7 @@ TEST_F(InputTest, SecondQuickLeftClickInPlaceIsADoubleClick) {
     Xdotool({"click", "--repeat", "3", "--delay", "80", "1"});
     RunUntilClosed(w);
     EXPECT_EQ(w.events->Lines("down"),
-              (std::vector<std::string>{"down L 20 30", "down L 20 30 double", "down L 20 30"}))
+              (std::vector<std::string>{"down left 20,30", "down left 20,30 double", "down left 20,30"}))
         << "a third click starts a new pair";
     EXPECT_EQ(w.events->Lines("up").size(), 3u);
 }
@@ -91,14 +90,14 @@ TEST_F(InputTest, ClicksApartInPlaceOrTimeAreSingle) {
     Xdotool({"mousemove", std::to_string(x + 20), std::to_string(y + 30), "click", "1", "mousemove",
              std::to_string(x + 30), std::to_string(y + 30), "click", "1"});
     RunUntilClosed(w);
-    EXPECT_EQ(w.events->Lines("down"), (std::vector<std::string>{"down L 20 30", "down L 30 30"}));
+    EXPECT_EQ(w.events->Lines("down"), (std::vector<std::string>{"down left 20,30", "down left 30,30"}));
 
     w.events->log.clear();
     Xdotool({"mousemove", std::to_string(x + 50), std::to_string(y + 30), "click", "1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     Xdotool({"click", "1"});
     RunUntilClosed(w);
-    EXPECT_EQ(w.events->Lines("down"), (std::vector<std::string>{"down L 50 30", "down L 50 30"}));
+    EXPECT_EQ(w.events->Lines("down"), (std::vector<std::string>{"down left 50,30", "down left 50,30"}));
 }
 
 TEST_F(InputTest, MiddleAndRightButtonsAndLeavingTheWindow) {
@@ -109,10 +108,10 @@ TEST_F(InputTest, MiddleAndRightButtonsAndLeavingTheWindow) {
     std::vector<std::string> mouse;
     for (const std::string& line : w.events->log)
         if (line != "close" && line.rfind("move", 0) != 0) mouse.push_back(line);
-    EXPECT_EQ(mouse, (std::vector<std::string>{"down M 40 50", "up M 40 50", "down R 40 50", "up R 40 50",
-                                               "left"}));
-    EXPECT_EQ(w.events->Lines("move").front(), "move 40 50");
-    EXPECT_NE(std::find(w.events->log.begin(), w.events->log.end(), "move 60 55"), w.events->log.end());
+    EXPECT_EQ(mouse, (std::vector<std::string>{"down middle 40,50", "up middle 40,50", "down right 40,50", "up right 40,50",
+                                               "leave"}));
+    EXPECT_EQ(w.events->Lines("move").front(), "move 40,50");
+    EXPECT_NE(std::find(w.events->log.begin(), w.events->log.end(), "move 60,55"), w.events->log.end());
 }
 
 class ActivationTest : public InputTest {

@@ -14,38 +14,6 @@ namespace {
 
 using namespace plat;
 
-TEST(WrapText, BreaksAtSpacesThenInsideOverlongWords) {
-    auto chars = [](const std::string& s) { return int(s.size()); };
-    struct Case {
-        std::string text;
-        int width;
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
-        {"Missing file: /media/cdrom/Velmora/Setup.exe", 100, {"Missing file: /media/cdrom/Velmora/Setup.exe"}},
-        {"aaa bbb ccc", 7, {"aaa bbb", "ccc"}},
-        {"aaa bbb ccc", 6, {"aaa", "bbb", "ccc"}},
-        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
-        {"Can not open this file: /a/very/long/path", 12,
-         {"Can not open", "this file:", "/a/very/long", "/path"}},
-        {"one\ntwo three", 20, {"one", "two three"}},
-        {"", 10, {""}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(x11::WrapText(c.text, c.width, chars), c.lines) << c.text;
-}
-
-TEST(WrapText, NeverSplitsAUtf8Character) {
-    // Each character counts one, whatever its bytes.
-    auto characters = [](const std::string& s) {
-        int n = 0;
-        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-        return n;
-    };
-    const std::string word = "\xC8\x98\xC8\x99\xC8\x9A\xC8\x9B\xC8\x9C";  // five two-byte letters
-    EXPECT_EQ(x11::WrapText(word, 2, characters),
-              (std::vector<std::string>{"\xC8\x98\xC8\x99", "\xC8\x9A\xC8\x9B", "\xC8\x9C"}));
-}
-
 // What the desktop saw of the box, gathered from another thread while the
 // box's own loop runs.
 struct Sighting {
@@ -66,7 +34,7 @@ protected:
         X11Test::SetUp();
         if (HasFatalFailure()) return;
         owner = MakeWindow("owner", 300, 200);
-        owner.events->paint = [](DeviceContext& dc, const Rect& r) { dc.FillRect(r, Rgb(0, 128, 0)); };
+        owner.events->onPaint = [](DeviceContext& dc, const Rect& r) { dc.FillRect(r, Rgb(0, 128, 0)); };
         owner.window->Show();
         desktop_.WaitForFocus(owner.xid());
         RunUntilClosed(owner);

@@ -16,73 +16,8 @@ namespace x11test {
 
 namespace {
 
-const char* ButtonName(plat::MouseButton button) {
-    switch (button) {
-        case plat::MouseButton::Left: return "L";
-        case plat::MouseButton::Middle: return "M";
-        case plat::MouseButton::Right: return "R";
-    }
-    return "?";
-}
-
-std::string Hex(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
-
-}  // namespace
-
-void Recorder::Paint(plat::DeviceContext& dc, const Rect& dirty) {
-    paints.push_back(dirty);
-    if (paint) paint(dc, dirty);
-    if (quitAfterPaint) platform_.Quit(0);
-}
-
-void Recorder::MouseMove(int x, int y) { log.push_back("move " + std::to_string(x) + " " + std::to_string(y)); }
-
-void Recorder::MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) {
-    log.push_back(std::string("down ") + ButtonName(button) + " " + std::to_string(x) + " " +
-                  std::to_string(y) + (doubleClick ? " double" : ""));
-}
-
-void Recorder::MouseUp(plat::MouseButton button, int x, int y) {
-    log.push_back(std::string("up ") + ButtonName(button) + " " + std::to_string(x) + " " + std::to_string(y));
-}
-
-void Recorder::MouseLeftWindow() { log.push_back("left"); }
-
-void Recorder::KeyDown(int virtualKey, unsigned modifiers) {
-    log.push_back("keydown " + Hex(virtualKey) + " " + std::to_string(modifiers));
-}
-
-void Recorder::KeyUp(int virtualKey, unsigned modifiers) {
-    log.push_back("keyup " + Hex(virtualKey) + " " + std::to_string(modifiers));
-}
-
-void Recorder::Char(char32_t ch, unsigned modifiers) {
-    std::string text = ch < 0x80 ? std::string(1, char(ch)) : "U+" + Hex(int(ch));
-    log.push_back("char " + text + " " + std::to_string(modifiers));
-}
-
-void Recorder::Activated(bool active) { log.push_back(active ? "active" : "inactive"); }
-
-void Recorder::CloseRequested() {
-    log.push_back("close");
-    platform_.Quit(7);
-}
-
-std::vector<std::string> Recorder::Lines(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const std::string& line : log)
-        if (line.compare(0, prefix.size(), prefix) == 0) out.push_back(line);
-    return out;
-}
-
-namespace {
-
 // A server resets when its last client leaves and drops the connections that
-// come meanwhile. Ours never resets (with-display.sh), but a display we are
+// come meanwhile. Ours never resets (tests/support/xvfb), but a display we are
 // given may, so the tests try again a few times.
 template <class Attempt>
 bool Patiently(Attempt attempt) {
@@ -270,7 +205,9 @@ void X11Test::SetUp() {
 
 X11Test::TestWindow X11Test::MakeWindow(const std::string& title, int width, int height, bool frameless) {
     TestWindow t;
-    t.events = std::make_unique<Recorder>(*platform_);
+    t.events = std::make_unique<testsupport::RecordingEvents>();
+    // Our end-of-test signal arrives as a close request.
+    t.events->onClose = [this] { platform_->Quit(7); };
     plat::WindowParams params;
     params.title = title;
     params.clientWidth = width;

@@ -1,5 +1,5 @@
 // What the X11 layer's tests share: a platform on the test display, a window
-// that writes down what it is told, and a second connection that plays the
+// that writes down what it is told (RecordingEvents), and a second connection that plays the
 // rest of the desktop.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform.h"
+#include "RecordingEvents.h"
 #include "X11Platform.h"
 #include "X11Window.h"
 
@@ -21,36 +22,6 @@
 namespace x11test {
 
 using plat::Rect;
-
-// Writes down every event as one short line, e.g. "down L 10 12 double".
-class Recorder : public plat::WindowEvents {
-public:
-    explicit Recorder(plat::Platform& platform) : platform_(platform) {}
-
-    std::function<void(plat::DeviceContext&, const Rect&)> paint;
-    std::vector<std::string> log;
-    std::vector<Rect> paints;
-    // Quit the loop from inside a paint, to see what one idle turn painted.
-    bool quitAfterPaint = false;
-
-    void Paint(plat::DeviceContext& dc, const Rect& dirty) override;
-    void MouseMove(int x, int y) override;
-    void MouseDown(plat::MouseButton button, int x, int y, bool doubleClick) override;
-    void MouseUp(plat::MouseButton button, int x, int y) override;
-    void MouseLeftWindow() override;
-    void KeyDown(int virtualKey, unsigned modifiers) override;
-    void KeyUp(int virtualKey, unsigned modifiers) override;
-    void Char(char32_t ch, unsigned modifiers) override;
-    void Activated(bool active) override;
-    // Our end-of-test signal arrives as a close request.
-    void CloseRequested() override;
-
-    // The lines that start with `prefix`.
-    std::vector<std::string> Lines(const std::string& prefix) const;
-
-private:
-    plat::Platform& platform_;
-};
 
 // The rest of the desktop: another client on the same display.
 class Desktop {
@@ -105,7 +76,7 @@ protected:
     Display* display() { return connection().display(); }
 
     struct TestWindow {
-        std::unique_ptr<Recorder> events;
+        std::unique_ptr<testsupport::RecordingEvents> events;
         std::unique_ptr<plat::Window> window;
         plat::x11::X11Window& x11() const { return static_cast<plat::x11::X11Window&>(*window); }
         ::Window xid() const { return x11().xid(); }

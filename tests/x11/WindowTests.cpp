@@ -98,21 +98,24 @@ protected:
         X11Test::SetUp();
         if (HasFatalFailure()) return;
         w = MakeWindow("painting", 100, 60);
-        w.events->paint = [this](DeviceContext& dc, const Rect& dirty) {
+        w.events->onPaint = [this](DeviceContext& dc, const Rect& dirty) {
             if (whilePainting) whilePainting();
             dc.FillRect(dirty, colour);
+            // Ends the loop from inside a paint, to see what one idle turn painted.
+            if (quitAfterPaint) platform().Quit(0);
         };
         w.window->Show();
         // The first idle turn paints it all.
-        w.events->quitAfterPaint = true;
+        quitAfterPaint = true;
         platform().Run();
-        w.events->quitAfterPaint = false;
+        quitAfterPaint = false;
     }
     ColorRef OnScreen(int x, int y) { return ReadPixel(display(), w.xid(), x, y, connection()); }
 
     TestWindow w;
     ColorRef colour = Rgb(0, 160, 0);
     std::function<void()> whilePainting;
+    bool quitAfterPaint = false;
 };
 
 TEST_F(PaintingTest, FirstPaintCoversTheWindowOnce) {
@@ -127,7 +130,7 @@ TEST_F(PaintingTest, InvalidatedAreasArePaintedTogetherWhenIdle) {
     w.window->Invalidate({30, 5, 40, 15});
     w.window->Invalidate({500, 500, 600, 600});  // outside: nothing to add
     EXPECT_EQ(w.events->paints.size(), 1u) << "nothing paints before the loop is idle";
-    w.events->quitAfterPaint = true;
+    quitAfterPaint = true;
     platform().Run();
     ASSERT_EQ(w.events->paints.size(), 2u);
     EXPECT_EQ(w.events->paints[1], (Rect{10, 5, 40, 20}));
@@ -193,7 +196,7 @@ TEST_F(X11Test, QueuedMotionArrivesAsTheLatestPositionOnly) {
     }
     XSync(d, False);
     RunUntilClosed(w);
-    EXPECT_EQ(w.events->Lines("move"), std::vector<std::string>{"move 50 5"});
+    EXPECT_EQ(w.events->Lines("move"), std::vector<std::string>{"move 50,5"});
 }
 
 TEST_F(X11Test, LosingTheDisplayEndsTheProgramWithOneLine) {

@@ -50,8 +50,26 @@ constexpr int RedOf(ColorRef c) { return int(c & 0xFF); }
 constexpr int GreenOf(ColorRef c) { return int((c >> 8) & 0xFF); }
 constexpr int BlueOf(ColorRef c) { return int((c >> 16) & 0xFF); }
 
-// The colour of Windows system colour index n (COLOR_BTNFACE is 15, ...).
+// The Windows system colours the program draws with, numbered as
+// GetSysColor numbers them.
+enum class SysColorIndex : int {
+    ActiveCaption = 2,
+    InactiveCaption = 3,
+    WindowFrame = 6,
+    WindowText = 8,
+    CaptionText = 9,
+    ButtonFace = 15,
+    ButtonShadow = 16,
+    ButtonText = 18,
+    InactiveCaptionText = 19,
+    ButtonHighlight = 20,
+    DarkShadow3D = 21,
+    Light3D = 22,
+};
+
+// The colour of Windows system colour index n, any of GetSysColor's numbers.
 ColorRef SysColor(int index);
+inline ColorRef SysColor(SysColorIndex index) { return SysColor(int(index)); }
 
 // DrawEdge kinds and sides, as the Windows user-interface library numbers them.
 enum : unsigned {
@@ -224,7 +242,8 @@ public:
     // The longer explanation (a tooltip's text), or "".
     virtual std::string Description(int element) const = 0;
     virtual unsigned States(int element) const = 0;
-    // The letter that presses the element with Alt, in upper case, or 0.
+    // The character that presses the element with Alt: the caption's
+    // underlined one, an ASCII letter in upper case; 0 for none.
     virtual char32_t AccessKey(int element) const = 0;
     // In window pixels; the window's own are its whole client area.
     virtual Rect Bounds(int element) const = 0;

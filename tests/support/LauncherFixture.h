@@ -47,7 +47,7 @@ Rgb ButtonFace(const Screen& screen, const Box& client, const Control& button);
 testing::AssertionResult FocusShown(const Screen& screen, const Box& client, Focus focus, bool active,
                                     Clock::duration timeout);
 
-// True when the suite runs with a window manager (run-e2e.sh --wm).
+// True when the suite runs with a window manager (run-on-xvfb.sh --wm).
 bool WithWindowManager();
 
 // Text that is one line ended by its newline, as the launcher's last words

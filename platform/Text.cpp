@@ -1,0 +1,145 @@
+#include "Text.h"
+
+namespace plat {
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0.
+std::size_t SequenceAt(const std::string& text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return 1;
+    const std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (n == 0 || at + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+// The code point of the well-formed sequence of `length` bytes at `at`.
+char32_t DecodeAt(const std::string& text, std::size_t at, std::size_t length) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (length == 1) return lead;
+    char32_t ch = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) ch = (ch << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+    return ch;
+}
+
+}  // namespace
+
+std::size_t Utf8CharLength(const std::string& text, std::size_t at) {
+    const std::size_t n = SequenceAt(text, at);
+    return n ? n : 1;
+}
+
+std::string ValidUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = SequenceAt(text, i);
+        if (n) {
+            out.append(text, i, n);
+            i += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+MnemonicText ParseMnemonic(const std::string& raw) {
+    const std::string text = ValidUtf8(raw);
+    MnemonicText out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out.shown += text[i];
+            continue;
+        }
+        if (++i == text.size()) break;  // a trailing "&" shows nothing
+        if (text[i] != '&' && out.underlineAt == std::string::npos) {
+            out.underlineAt = out.shown.size();
+            out.underlineLength = Utf8CharLength(text, i);
+            out.mnemonic = DecodeAt(text, i, out.underlineLength);
+        }
+        out.shown += text[i];
+    }
+    return out;
+}
+
+char32_t FoldCase(char32_t ch) {
+    if (ch >= 'A' && ch <= 'Z') return ch + 0x20;
+    if (ch < 0x80) return ch;
+    if ((ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) || (ch >= 0x391 && ch <= 0x3AB && ch != 0x3A2) ||
+        (ch >= 0x410 && ch <= 0x42F))
+        return ch + 0x20;
+    if (ch >= 0x400 && ch <= 0x40F) return ch + 0x50;
+    if (ch == 0x130) return 'i';  // Turkish dotted capital I
+    if (ch == 0x178) return 0xFF;  // Ÿ, whose small letter is in Latin-1
+    // Latin Extended-A and the Romanian comma letters pair capital and small
+    // letter side by side; from U+0139 to U+0148 and U+0179 to U+017E the
+    // capital comes second.
+    const bool oddCapitals = (ch >= 0x139 && ch <= 0x148) || (ch >= 0x179 && ch <= 0x17E);
+    if ((ch >= 0x100 && ch <= 0x17F && ch != 0x138 && ch != 0x149 && ch != 0x17F) || (ch >= 0x218 && ch <= 0x21B))
+        return (ch % 2 == 1) == oddCapitals ? ch + 1 : ch;
+    return ch;
+}
+
+std::vector<std::string> WrapText(const std::string& text, int maxWidth,
+                                  const std::function<int(const std::string&)>& widthOf) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string paragraph = text.substr(start, end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+
+        std::string line;
+        std::size_t i = 0;
+        while (i < paragraph.size()) {
+            std::size_t wordEnd = paragraph.find(' ', i);
+            if (wordEnd == std::string::npos) wordEnd = paragraph.size();
+            const std::string word = paragraph.substr(i, wordEnd - i);
+            const std::string joined = line.empty() ? word : line + " " + word;
+            if (widthOf(joined) <= maxWidth) {
+                line = joined;
+            } else {
+                if (!line.empty()) lines.push_back(line);
+                line.clear();
+                // A word wider than a line goes out in pieces that fit.
+                for (std::size_t at = 0; at < word.size();) {
+                    const std::size_t n = Utf8CharLength(word, at);
+                    if (!line.empty() && widthOf(line + word.substr(at, n)) > maxWidth) {
+                        lines.push_back(line);
+                        line.clear();
+                    }
+                    line += word.substr(at, n);
+                    at += n;
+                }
+            }
+            i = wordEnd + 1;
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool ToLatin1(const std::string& text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += char(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            out += char(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace plat

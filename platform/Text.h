@@ -1,0 +1,44 @@
+// Text as the platform layers and the class library both need it: UTF-8
+// checks, the "&" mnemonic of a caption, line wrapping and Latin-1. Nothing
+// here needs a display.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// The bytes of the UTF-8 character that starts at `at`; 1 for a byte that
+// starts no well-formed character.
+std::size_t Utf8CharLength(const std::string& text, std::size_t at);
+// `text` with every byte that belongs to no well-formed UTF-8 character
+// shown as U+FFFD: text renderers stop at the first such byte, and a
+// folder's name may hold any bytes.
+std::string ValidUtf8(const std::string& text);
+
+// A caption as it is shown: "&x" marks x as the mnemonic, "&&" is a literal
+// "&", a trailing "&" shows nothing. The shown text is well-formed UTF-8.
+struct MnemonicText {
+    std::string shown;
+    std::size_t underlineAt = std::string::npos;  // byte offset in `shown`
+    std::size_t underlineLength = 0;              // bytes of that character
+    char32_t mnemonic = 0;                        // the underlined character, 0 for none
+};
+MnemonicText ParseMnemonic(const std::string& text);
+
+// The lower-case form of `ch` for the scripts a caption here is written in
+// (Latin, Greek, Cyrillic); other characters are their own.
+char32_t FoldCase(char32_t ch);
+
+// Breaks `text` into lines at most `maxWidth` wide: at spaces where it can,
+// inside a word too long for a line of its own (never inside a UTF-8
+// character), and always at "\n".
+std::vector<std::string> WrapText(const std::string& text, int maxWidth,
+                                  const std::function<int(const std::string&)>& widthOf);
+
+// Latin-1 bytes for UTF-8 `text`, if every character has one.
+bool ToLatin1(const std::string& text, std::string& out);
+
+}  // namespace plat

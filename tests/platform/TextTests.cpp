@@ -1,0 +1,121 @@
+// Captions, message text and window titles: what is shown, underlined,
+// wrapped and converted.
+#include <gtest/gtest.h>
+
+#include "Text.h"
+
+namespace {
+
+using plat::MnemonicText;
+
+TEST(Mnemonic, HidesAmpersandsAndMarksTheNextCharacter) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        std::size_t at, length;
+        char32_t mnemonic;
+    };
+    const Case cases[] = {
+        {"&Instalare Velmora", "Instalare Velmora", 0, 1, U'I'},
+        {"I&nformatii", "Informatii", 1, 1, U'n'},
+        {"&Exit", "Exit", 0, 1, U'E'},
+        {"Salt && pepper", "Salt & pepper", std::string::npos, 0, 0},
+        {"&&&x", "&x", 1, 1, U'x'},
+        {"&a&b", "ab", 0, 1, U'a'},
+        {"end&", "end", std::string::npos, 0, 0},
+        {"\xC8\x98&\xC8\x99tiri", "\xC8\x98\xC8\x99tiri", 2, 2, U'\u0219'},
+        {"&\xC8\x98tergere", "\xC8\x98tergere", 0, 2, U'\u0218'},
+        {"&\xE2\x82\xAC", "\xE2\x82\xAC", 0, 3, U'\u20AC'},
+        {"&\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!", 0, 4, U'\U0001F600'},
+        // Bytes that are no UTF-8 show as U+FFFD instead of ending the text.
+        {"kit\xFF\xFE/ReadMe.txt", "kit\xEF\xBF\xBD\xEF\xBF\xBD/ReadMe.txt", std::string::npos, 0, 0},
+        {"\xC8&\xC8\x99", "\xEF\xBF\xBD\xC8\x99", 3, 2, U'\u0219'},
+        {"&\xC8", "\xEF\xBF\xBD", 0, 3, U'\uFFFD'},
+        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD", std::string::npos, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const MnemonicText m = plat::ParseMnemonic(c.text);
+        EXPECT_EQ(m.shown, c.shown) << c.text;
+        EXPECT_EQ(m.underlineAt, c.at) << c.text;
+        EXPECT_EQ(m.mnemonic, c.mnemonic) << c.text;
+        if (c.at != std::string::npos) {
+            EXPECT_EQ(m.underlineLength, c.length) << c.text;
+        }
+    }
+}
+
+TEST(FoldCase, PairsCapitalAndSmallLettersOfTheCaptionScripts) {
+    const std::pair<char32_t, char32_t> same[] = {
+        {U'A', U'a'},           {U'Z', U'z'},           {U'\u00C0', U'\u00E0'},  // À à
+        {U'\u00DE', U'\u00FE'}, {U'\u0102', U'\u0103'},  // Ă ă
+        {U'\u0139', U'\u013A'},  // Ĺ ĺ: capital first there too, on odd code points
+        {U'\u017D', U'\u017E'}, {U'\u0178', U'\u00FF'},  // Ž ž, Ÿ ÿ
+        {U'\u0218', U'\u0219'}, {U'\u021A', U'\u021B'},  // Ș ș, Ț ț
+        {U'\u0391', U'\u03B1'}, {U'\u0410', U'\u0430'}, {U'\u0401', U'\u0451'},  // Α α, А а, Ё ё
+    };
+    for (const auto& [capital, small] : same) {
+        EXPECT_EQ(plat::FoldCase(capital), small) << std::hex << unsigned(capital);
+        EXPECT_EQ(plat::FoldCase(small), small) << std::hex << unsigned(small);
+    }
+    // Letters with no pair here, and signs, stay themselves.
+    for (char32_t ch : {U'1', U'&', U'\u00D7', U'\u00DF', U'\u0138', U'\u017F', U'\u20AC'})
+        EXPECT_EQ(plat::FoldCase(ch), ch) << std::hex << unsigned(ch);
+}
+
+TEST(WrapText, BreaksAtSpacesThenInsideOverlongWords) {
+    auto chars = [](const std::string& s) { return int(s.size()); };
+    struct Case {
+        std::string text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Missing file: /media/cdrom/Velmora/Setup.exe", 100, {"Missing file: /media/cdrom/Velmora/Setup.exe"}},
+        {"aaa bbb ccc", 7, {"aaa bbb", "ccc"}},
+        {"aaa bbb ccc", 6, {"aaa", "bbb", "ccc"}},
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"Can not open this file: /a/very/long/path", 12,
+         {"Can not open", "this file:", "/a/very/long", "/path"}},
+        {"one\ntwo three", 20, {"one", "two three"}},
+        {"one\r\ntwo", 20, {"one", "two"}},
+        {"", 10, {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::WrapText(c.text, c.width, chars), c.lines) << c.text;
+}
+
+TEST(WrapText, NeverSplitsAUtf8Character) {
+    // Each character counts one, whatever its bytes.
+    auto characters = [](const std::string& s) {
+        int n = 0;
+        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    const std::string word = "\xC8\x98\xC8\x99\xC8\x9A\xC8\x9B\xC8\x9C";  // five two-byte letters
+    EXPECT_EQ(plat::WrapText(word, 2, characters),
+              (std::vector<std::string>{"\xC8\x98\xC8\x99", "\xC8\x9A\xC8\x9B", "\xC8\x9C"}));
+}
+
+TEST(Latin1, ConvertsWhatLatin1HoldsAndRefusesTheRest) {
+    struct Case {
+        const char* utf8;
+        bool fits;
+        const char* latin1;
+    };
+    const Case cases[] = {
+        {"Autorun", true, "Autorun"},
+        {"Caf\xC3\xA9 \xC2\xA9", true, "Caf\xE9 \xA9"},
+        {"\xC3\xBF", true, "\xFF"},
+        {"\xC8\x98tart", false, ""},    // Ș is past Latin-1
+        {"\xE2\x82\xAC", false, ""},    // so is the euro sign
+        {"cut \xC3", false, ""},        // a lead byte with nothing after it
+    };
+    for (const Case& c : cases) {
+        std::string out = "old";
+        EXPECT_EQ(plat::ToLatin1(c.utf8, out), c.fits) << c.utf8;
+        if (c.fits) {
+            EXPECT_EQ(out, c.latin1) << c.utf8;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#!/bin/sh
+# Runs a test program on a private Xvfb, optionally under a window manager:
+#   run-on-xvfb.sh [--reuse-display] [--wm openbox] program [arguments]
+# The display the caller has is never used, unless --reuse-display asks for
+# it (the platform layer's tests, which work on any display). The program
+# gets AUTORUN_E2E_WM when a window manager runs.
+set -eu
+support=$(cd "$(dirname "$0")" && pwd)
+. "$support/start-xvfb.sh"
+
+wm=""
+reuse=""
+while :; do
+  case "${1:-}" in
+  --wm) wm=$2; shift 2 ;;
+  --reuse-display) reuse=1; shift ;;
+  *) break ;;
+  esac
+done
+if [ -n "$reuse" ] && [ -n "${DISPLAY:-}" ]; then
+  exec "$@"
+fi
+
+dir=$(mktemp -d)
+xvfb_pid=""
+manager=""
+cleanup() {
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP INT TERM
+
+start_xvfb "$dir"
+DISPLAY=$xvfb_display
+export DISPLAY
+
+if [ -n "$wm" ]; then
+  "$wm" >"$dir/wm.log" 2>&1 &
+  manager=$!
+  # Ready once it names itself on the root window.
+  tries=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$manager" 2>/dev/null; then
+      echo "$wm did not start" >&2
+      cat "$dir/wm.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  AUTORUN_E2E_WM=$wm
+  export AUTORUN_E2E_WM
+fi
+
+status=0
+"$@" || status=$?
+exit "$status"
