@@ -40,25 +40,29 @@ void SetElement(VARIANT& variant, int element) {
     variant.lVal = element;
 }
 
-// The element among `count` children of `from` that lies nearest in
-// direction `navigation` (NAVDIR_UP ... NAVDIR_RIGHT), or 0.
+// The child nearest to child `from` in direction `navigation` (NAVDIR_UP
+// ... NAVDIR_RIGHT) among those lying wholly beyond it that way, or 0.
 int Nearest(const plat::AccessibleContent& content, int from, long navigation) {
     const plat::Rect start = content.Bounds(from);
+    const bool sideways = navigation == NAVDIR_LEFT || navigation == NAVDIR_RIGHT;
     int best = 0;
     long bestDistance = 0;
     for (int element = 1; element <= content.ChildCount(); ++element) {
         if (element == from) continue;
         const plat::Rect r = content.Bounds(element);
-        long along = 0, across = 0;
-        switch (navigation) {
-        case NAVDIR_LEFT: along = start.left - r.right, across = (r.top + r.bottom) - (start.top + start.bottom); break;
-        case NAVDIR_RIGHT: along = r.left - start.right, across = (r.top + r.bottom) - (start.top + start.bottom); break;
-        case NAVDIR_UP: along = start.top - r.bottom, across = (r.left + r.right) - (start.left + start.right); break;
-        case NAVDIR_DOWN: along = r.top - start.bottom, across = (r.left + r.right) - (start.left + start.right); break;
+        const long gap = navigation == NAVDIR_LEFT    ? start.left - r.right
+                         : navigation == NAVDIR_RIGHT ? r.left - start.right
+                         : navigation == NAVDIR_UP    ? start.top - r.bottom
+                                                      : r.top - start.bottom;
+        if (gap < 0) continue;
+        // Twice the distance between the centres across the direction.
+        const long offset = sideways ? (r.top + r.bottom) - (start.top + start.bottom)
+                                     : (r.left + r.right) - (start.left + start.right);
+        const long distance = gap + (offset < 0 ? -offset : offset) / 2;
+        if (!best || distance < bestDistance) {
+            best = element;
+            bestDistance = distance;
         }
-        if (along < 0) continue;  // not beyond the start in that direction
-        const long distance = along + (across < 0 ? -across : across) / 2;
-        if (!best || distance < bestDistance) best = element, bestDistance = distance;
     }
     return best;
 }
