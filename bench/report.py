@@ -12,6 +12,7 @@ import statistics
 COLUMNS = [
     ("floor", "floor"),
     ("autorun", "Autorun (Linux)"),
+    ("autorun_a11y", "Autorun, accessibility bus up"),
     ("wine", "Autorun.exe (Wine)"),
     ("tk", "Python/Tk"),
     ("yad", "yad"),
@@ -124,10 +125,15 @@ def targets(figures, sizes):
     if ours_kb and floor_kb:
         out.append(f"| Peak memory within 1.3× the floor | {ours_kb / 1024:.1f} MiB = {ours_kb / floor_kb:.2f}× "
                    f"the floor's {floor_kb / 1024:.1f} MiB | {verdict(ours_kb <= 1.3 * floor_kb)} |")
-    ticks = figures.get("autorun", {}).get("idle_ticks", [])
-    if ticks:
-        out.append(f"| No CPU tick while idle | at most {max(ticks):.0f} ticks in {len(ticks)} runs "
-                   f"| {verdict(max(ticks) == 0)} |")
+    for name, title in (("autorun", ""), ("autorun_a11y", ", accessibility bus up")):
+        ticks = figures.get(name, {}).get("idle_ticks", [])
+        if ticks:
+            out.append(f"| No CPU tick while idle{title} | at most {max(ticks):.0f} ticks in {len(ticks)} runs "
+                       f"| {verdict(max(ticks) == 0)} |")
+    with_bus = first_frame("autorun_a11y")
+    if ours and with_bus and floor:
+        out.append(f"| First frame within 1.2× the floor, accessibility bus up | {with_bus:.1f} ms = "
+                   f"{with_bus / floor:.2f}× the floor's | {verdict(with_bus <= 1.2 * floor)} |")
     for name, title in (("autorun", "Linux"), ("wine", "Wine")):
         hovers = figures.get(name, {}).get("hover_ms", [])
         if hovers:

@@ -507,7 +507,12 @@ void Shown::ActiveChanged(bool active) {
 
 void Shown::StatesChanged(int element) {
     const unsigned now = content.States(element);
-    const unsigned changed = now ^ std::exchange(states[std::size_t(element)], now);
+    // Focus and activation are told as they move, by their own reports. The
+    // default button is only read with the states: AT-SPI names that state
+    // "is-default", and the bridge would pass on ATK's "default", which
+    // clients reject.
+    const unsigned told = ~unsigned(AS_FOCUSED | AS_ACTIVE | AS_DEFAULT);
+    const unsigned changed = (now ^ std::exchange(states[std::size_t(element)], now)) & told;
     for (const StateMap& map : kStates) {
         if (!(changed & map.ours)) continue;
         for (AtkStateType state : map.atk) {
