@@ -14,6 +14,7 @@ COLUMNS = [
     ("autorun", "Autorun (Linux)"),
     ("autorun_a11y", "Autorun, accessibility bus up"),
     ("wine", "Autorun.exe (Wine)"),
+    ("wine_reader", "Autorun.exe (Wine), screen reader hooked"),
     ("tk", "Python/Tk"),
     ("yad", "yad"),
 ]
@@ -134,7 +135,11 @@ def targets(figures, sizes):
     if ours and with_bus and floor:
         out.append(f"| First frame within 1.2× the floor, accessibility bus up | {with_bus:.1f} ms = "
                    f"{with_bus / floor:.2f}× the floor's | {verdict(with_bus <= 1.2 * floor)} |")
-    for name, title in (("autorun", "Linux"), ("wine", "Wine")):
+    wine, reader = first_frame("wine"), first_frame("wine_reader")
+    if wine and reader:
+        out.append(f"| Windows first frame within 1.2× with a screen reader hooked | {reader:.1f} ms = "
+                   f"{reader / wine:.2f}× the {wine:.1f} ms without | {verdict(reader <= 1.2 * wine)} |")
+    for name, title in (("autorun", "Linux"), ("wine", "Wine"), ("wine_reader", "Wine, screen reader hooked")):
         hovers = figures.get(name, {}).get("hover_ms", [])
         if hovers:
             out.append(f"| Enlarged button within one 60 Hz frame ({HOVER_BUDGET_MS:.1f} ms), {title} | median "
