@@ -20,6 +20,7 @@ struct Element {
     bool action;
 };
 
+using Role = plat::AccessibleRole;
 constexpr unsigned kButton = plat::AS_ENABLED | plat::AS_FOCUSABLE | plat::AS_VISIBLE;
 
 // The window (element 0) and three buttons in a row, with a fourth above
@@ -27,11 +28,11 @@ constexpr unsigned kButton = plat::AS_ENABLED | plat::AS_FOCUSABLE | plat::AS_VI
 class FakeContent final : public plat::AccessibleContent {
 public:
     std::vector<Element> elements{
-        {plat::AccessibleRole::Dialog, "Velmora 5", "", plat::AS_ENABLED | plat::AS_VISIBLE, 0, {0, 0, 300, 200}, false},
-        {plat::AccessibleRole::PushButton, "Instalare Velmora", "Instalare program", kButton, U'I', {10, 150, 90, 175}, true},
-        {plat::AccessibleRole::PushButton, "Informatii", "", kButton, U'N', {100, 150, 190, 175}, true},
-        {plat::AccessibleRole::PushButton, "Exit", "", kButton, U'E', {200, 150, 290, 175}, true},
-        {plat::AccessibleRole::PushButton, "Închide", "", kButton, 0, {270, 5, 290, 25}, true},
+        {Role::Dialog, "Velmora 5", "", plat::AS_ENABLED | plat::AS_VISIBLE, 0, {0, 0, 300, 200}, false},
+        {Role::PushButton, "Instalare Velmora", "Instalare program", kButton, U'I', {10, 150, 90, 175}, true},
+        {Role::PushButton, "Informatii", "", kButton, U'N', {100, 150, 190, 175}, true},
+        {Role::PushButton, "Exit", "", kButton, U'E', {200, 150, 290, 175}, true},
+        {Role::PushButton, "Închide", "", kButton, 0, {270, 5, 290, 25}, true},
     };
     int focused = 0;
     std::vector<int> actions, grabs;

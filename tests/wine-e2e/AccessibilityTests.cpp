@@ -135,8 +135,8 @@ TEST_F(AccessibilityTest, TheClientReadsTheWindowAndItsFourButtons) {
     };
     // B1 has the start-up focus, and with it Enter.
     const Expected children[] = {
-        {kB1, "Instalare Velmora", kFocusable | kFocused | kDefault, "Alt+I", "Instalare program Velmora vs.5", "2", "-",
-         "-", "2"},
+        {kB1, "Instalare Velmora", kFocusable | kFocused | kDefault, "Alt+I", "Instalare program Velmora vs.5",
+         "2", "-", "-", "2"},
         {kB2, "Informatii", kFocusable, "Alt+N", "Informatii", "3", "1", "1", "3"},
         {kB3, "Exit", kFocusable, "Alt+E", "Iesire", "4", "2", "2", "-"},
         {kClose, "Close", kFocusable, "", "", "-", "3", "2", "-"},
