@@ -228,10 +228,12 @@ void Connection::Loop(const bool& done) {
             XFlush(d);
             if (done || quit_) break;
             if (framePainted_ && !accessibilityLooked_) {
-                // Screen readers are served once the first frame is out, so
-                // that it does not wait for them.
-                accessibilityLooked_ = true;
+                // Screen readers are served once the first frame is out and
+                // what it brought in (the activation, its repaint) is done,
+                // so that neither waits for them.
                 XSync(d, False);
+                if (XPending(d)) continue;
+                accessibilityLooked_ = true;
                 accessibility_.Start();
                 continue;
             }
