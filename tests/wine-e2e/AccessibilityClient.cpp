@@ -52,6 +52,7 @@ public:
     Com(const Com&) = delete;
     Com& operator=(const Com&) = delete;
     Interface** Out() { return &pointer_; }
+    Interface* get() const { return pointer_; }
     Interface* operator->() const { return pointer_; }
     explicit operator bool() const { return pointer_ != nullptr; }
 
@@ -213,14 +214,14 @@ int Tree(Report& report) {
     VARIANT focus;
     VariantInit(&focus);
     const HRESULT focusResult = window->get_accFocus(&focus);
-    report.Line({"window", Role(window.operator->(), CHILDID_SELF), Name(window.operator->(), CHILDID_SELF),
-                 State(window.operator->(), CHILDID_SELF), std::to_string(count),
-                 Location(window.operator->(), CHILDID_SELF), IdOf(focusResult, focus),
-                 Navigate(window.operator->(), CHILDID_SELF, NAVDIR_FIRSTCHILD),
-                 Navigate(window.operator->(), CHILDID_SELF, NAVDIR_LASTCHILD)});
+    report.Line({"window", Role(window.get(), CHILDID_SELF), Name(window.get(), CHILDID_SELF),
+                 State(window.get(), CHILDID_SELF), std::to_string(count),
+                 Location(window.get(), CHILDID_SELF), IdOf(focusResult, focus),
+                 Navigate(window.get(), CHILDID_SELF, NAVDIR_FIRSTCHILD),
+                 Navigate(window.get(), CHILDID_SELF, NAVDIR_LASTCHILD)});
     VariantClear(&focus);
-    for (long id : ChildIds(window.operator->())) {
-        IAccessible* object = window.operator->();
+    for (long id : ChildIds(window.get())) {
+        IAccessible* object = window.get();
         Bstr shortcut, action, description;
         object->get_accKeyboardShortcut(Child(id), shortcut.Out());
         object->get_accDefaultAction(Child(id), action.Out());
@@ -237,8 +238,8 @@ int Tree(Report& report) {
 int Press(Report& report, const std::string& name) {
     Com<IAccessible> window;
     if (!ClientObject(FindLauncherWindow(false), window)) return 3;
-    for (long id : ChildIds(window.operator->())) {
-        if (Name(window.operator->(), id) != name) continue;
+    for (long id : ChildIds(window.get())) {
+        if (Name(window.get(), id) != name) continue;
         report.Line({"pressed", std::to_string(id), Hex(window->accDoDefaultAction(Child(id)))});
         return 0;
     }
@@ -252,25 +253,25 @@ int Press(Report& report, const std::string& name) {
 int MessageBoxReport(Report& report) {
     Com<IAccessible> box;
     if (!ClientObject(FindLauncherWindow(true), box)) return 3;
-    report.Line({"box", Role(box.operator->(), CHILDID_SELF), Name(box.operator->(), CHILDID_SELF)});
+    report.Line({"box", Role(box.get(), CHILDID_SELF), Name(box.get(), CHILDID_SELF)});
     long count = 0;
     if (FAILED(box->get_accChildCount(&count)) || count <= 0) return 0;
     std::vector<VARIANT> children(static_cast<std::size_t>(count));
     long obtained = 0;
-    if (FAILED(AccessibleChildren(box.operator->(), 0, count, children.data(), &obtained))) return 4;
+    if (FAILED(AccessibleChildren(box.get(), 0, count, children.data(), &obtained))) return 4;
     for (long i = 0; i < obtained; ++i) {
         VARIANT& child = children[std::size_t(i)];
         if (child.vt == VT_I4) {
-            report.Line({"box-child", Role(box.operator->(), child.lVal), Name(box.operator->(), child.lVal)});
+            report.Line({"box-child", Role(box.get(), child.lVal), Name(box.get(), child.lVal)});
         } else if (child.vt == VT_DISPATCH && child.pdispVal) {
             // The object of a control's window: what it says is its client
             // area's, which Wine's window objects do not pass on.
             Com<IAccessible> window, control;
             HWND hwnd = nullptr;
             if (SUCCEEDED(child.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(window.Out()))) &&
-                SUCCEEDED(WindowFromAccessibleObject(window.operator->(), &hwnd)) && ClientObject(hwnd, control))
-                report.Line({"box-child", Role(control.operator->(), CHILDID_SELF),
-                             Name(control.operator->(), CHILDID_SELF)});
+                SUCCEEDED(WindowFromAccessibleObject(window.get(), &hwnd)) && ClientObject(hwnd, control))
+                report.Line({"box-child", Role(control.get(), CHILDID_SELF),
+                             Name(control.get(), CHILDID_SELF)});
         }
         VariantClear(&child);
     }
@@ -299,8 +300,8 @@ void ReadFocus(Report& report, const FocusEvent& event) {
     if (SUCCEEDED(AccessibleObjectFromEvent(event.hwnd, DWORD(event.objectId), DWORD(event.childId), object.Out(),
                                             &child)) &&
         child.vt == VT_I4) {
-        role = Role(object.operator->(), child.lVal);
-        name = Name(object.operator->(), child.lVal);
+        role = Role(object.get(), child.lVal);
+        name = Name(object.get(), child.lVal);
     }
     report.Line({"focus", Utf8(TitleOf(GetAncestor(event.hwnd, GA_ROOT))), Utf8(ClassOf(event.hwnd)),
                  std::to_string(event.objectId), std::to_string(event.childId), role, name});
