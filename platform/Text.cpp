@@ -32,6 +32,24 @@ std::size_t Utf8CharLength(const std::string& text, std::size_t at) {
     return n ? n : 1;
 }
 
+void AppendUtf8(char32_t ch, std::string& utf8) {
+    if (ch < 0x80) {
+        utf8 += char(ch);
+    } else if (ch < 0x800) {
+        utf8 += char(0xC0 | (ch >> 6));
+        utf8 += char(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        utf8 += char(0xE0 | (ch >> 12));
+        utf8 += char(0x80 | ((ch >> 6) & 0x3F));
+        utf8 += char(0x80 | (ch & 0x3F));
+    } else {
+        utf8 += char(0xF0 | (ch >> 18));
+        utf8 += char(0x80 | ((ch >> 12) & 0x3F));
+        utf8 += char(0x80 | ((ch >> 6) & 0x3F));
+        utf8 += char(0x80 | (ch & 0x3F));
+    }
+}
+
 std::string ValidUtf8(const std::string& text) {
     std::string out;
     out.reserve(text.size());

@@ -17,6 +17,10 @@ std::size_t Utf8CharLength(const std::string& text, std::size_t at);
 // shown as U+FFFD: text renderers stop at the first such byte, and a
 // folder's name may hold any bytes.
 std::string ValidUtf8(const std::string& text);
+// Appends `ch` to `utf8` in UTF-8. Any value up to U+10FFFF is encoded as it
+// is, a lone surrogate too: Windows file names may hold one, and it must come
+// back unchanged.
+void AppendUtf8(char32_t ch, std::string& utf8);
 
 // A caption as it is shown: "&x" marks x as the mnemonic, "&&" is a literal
 // "&", a trailing "&" shows nothing. The shown text is well-formed UTF-8.

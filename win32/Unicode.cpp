@@ -1,5 +1,7 @@
 #include "Unicode.h"
 
+#include "Text.h"
+
 namespace win32 {
 namespace {
 
@@ -28,24 +30,6 @@ char32_t DecodeOne(std::string_view utf8, std::size_t& at) {
     }
     // Overlong forms and values beyond Unicode would name another string.
     return value < least || value > 0x10FFFF ? kReplacement : value;
-}
-
-void EncodeOne(char32_t value, std::string& utf8) {
-    if (value < 0x80) {
-        utf8 += char(value);
-    } else if (value < 0x800) {
-        utf8 += char(0xC0 | (value >> 6));
-        utf8 += char(0x80 | (value & 0x3F));
-    } else if (value < 0x10000) {
-        utf8 += char(0xE0 | (value >> 12));
-        utf8 += char(0x80 | ((value >> 6) & 0x3F));
-        utf8 += char(0x80 | (value & 0x3F));
-    } else {
-        utf8 += char(0xF0 | (value >> 18));
-        utf8 += char(0x80 | ((value >> 12) & 0x3F));
-        utf8 += char(0x80 | ((value >> 6) & 0x3F));
-        utf8 += char(0x80 | (value & 0x3F));
-    }
 }
 
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -78,9 +62,9 @@ std::string Narrow(std::wstring_view utf16) {
     for (std::size_t at = 0; at < utf16.size(); ++at) {
         const char32_t unit = utf16[at];
         if (IsHighSurrogate(unit) && at + 1 < utf16.size() && IsLowSurrogate(utf16[at + 1])) {
-            EncodeOne(0x10000 + ((unit - 0xD800) << 10) + (char32_t(utf16[++at]) - 0xDC00), utf8);
+            plat::AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (char32_t(utf16[++at]) - 0xDC00), utf8);
         } else {
-            EncodeOne(unit, utf8);  // a lone surrogate keeps its own three bytes
+            plat::AppendUtf8(unit, utf8);  // a lone surrogate keeps its own three bytes
         }
     }
     return utf8;

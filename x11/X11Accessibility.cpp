@@ -341,21 +341,7 @@ const gchar* ActionKeybinding(AtkAction* action, gint index) {
     binding.clear();
     if (key == 0) return nullptr;
     binding = "<Alt>";
-    if (key < 0x80) {
-        binding += char(key);
-    } else if (key < 0x800) {
-        binding += char(0xC0 | (key >> 6));
-        binding += char(0x80 | (key & 0x3F));
-    } else if (key < 0x10000) {
-        binding += char(0xE0 | (key >> 12));
-        binding += char(0x80 | ((key >> 6) & 0x3F));
-        binding += char(0x80 | (key & 0x3F));
-    } else {
-        binding += char(0xF0 | (key >> 18));
-        binding += char(0x80 | ((key >> 12) & 0x3F));
-        binding += char(0x80 | ((key >> 6) & 0x3F));
-        binding += char(0x80 | (key & 0x3F));
-    }
+    plat::AppendUtf8(key, binding);
     return binding.c_str();
 }
 

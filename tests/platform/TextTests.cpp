@@ -2,6 +2,8 @@
 // wrapped and converted.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Text.h"
 
 namespace {
@@ -90,6 +92,17 @@ TEST(WrapText, BreaksAtSpacesThenInsideOverlongWords) {
         {"", 10, {""}},
     };
     for (const Case& c : cases) EXPECT_EQ(plat::WrapText(c.text, c.width, chars), c.lines) << c.text;
+}
+
+TEST(Utf8, EncodesEveryLengthAndKeepsALoneSurrogate) {
+    const std::pair<char32_t, const char*> cases[] = {
+        {U'i', "i"}, {0xE9, "\xC3\xA9"}, {0x219, "\xC8\x99"}, {0x5B89, "\xE5\xAE\x89"},
+        {0xD800, "\xED\xA0\x80"}, {0x1F4C0, "\xF0\x9F\x93\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+    for (const auto& [ch, bytes] : cases) {
+        std::string utf8 = "<";
+        plat::AppendUtf8(ch, utf8);
+        EXPECT_EQ(utf8, std::string("<") + bytes) << std::hex << "U+" << unsigned(ch);
+    }
 }
 
 TEST(WrapText, NeverSplitsAUtf8Character) {
