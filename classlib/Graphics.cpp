@@ -195,7 +195,7 @@ bool TJPEGImage::ScaleForPPI(int ppi, int shownWidth, int shownHeight) {
     if ((decoded_.empty() || decodedEighths_ != eighths || decodedLayout_ != layout) &&
         !Decode(eighths, layout, error))
         return false;
-    const std::vector<std::uint8_t> pixels = std::move(decoded_);
+    const PixelBuffer pixels = std::move(decoded_);
     decoded_.clear();
     width_ = ScaledLength(naturalWidth_, ppi);
     height_ = ScaledLength(naturalHeight_, ppi);

@@ -188,7 +188,7 @@ private:
     int width_ = 0, height_ = 0;
     int decodedEighths_ = 0;
     DecodedLayout decodedLayout_ = DecodedLayout::Rgb;
-    std::vector<std::uint8_t> decoded_;  // until the bitmap is made
+    PixelBuffer decoded_;  // until the bitmap is made
     int decodedWidth_ = 0, decodedHeight_ = 0;
     std::unique_ptr<plat::Bitmap> bitmap_;
 };

@@ -72,7 +72,7 @@ public:
         image.naturalWidth = int(cinfo_.image_width);
         image.naturalHeight = int(cinfo_.image_height);
         const std::size_t stride = std::size_t(image.width) * std::size_t(components);
-        std::vector<std::uint8_t>& pixels = bgrx ? image.bgrx : image.rgb;
+        PixelBuffer& pixels = bgrx ? image.bgrx : image.rgb;
         pixels.resize(stride * std::size_t(image.height));
         while (cinfo_.output_scanline < cinfo_.output_height) {
             JSAMPROW row = pixels.data() + stride * cinfo_.output_scanline;

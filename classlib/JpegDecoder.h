@@ -3,16 +3,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vcl {
 
+// Bytes for pixels the decoder writes before anything reads them: made
+// without zero-filling first, which would be another pass over the picture.
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBuffer = std::vector<std::uint8_t, UnfilledAllocator<std::uint8_t>>;
+
 struct DecodedImage {
     int width = 0, height = 0;
     int naturalWidth = 0, naturalHeight = 0;  // the picture's own size, before any scaling
-    std::vector<std::uint8_t> rgb;   // 3 bytes a pixel, top row first
-    std::vector<std::uint8_t> bgrx;  // instead, where asked for: 4 bytes a pixel (blue, green, red, unused)
+    PixelBuffer rgb;   // 3 bytes a pixel, top row first
+    PixelBuffer bgrx;  // instead, where asked for: 4 bytes a pixel (blue, green, red, unused)
 };
 
 enum class DecodedLayout { Rgb, Bgrx };
