@@ -12,17 +12,19 @@ import statistics
 COLUMNS = [
     ("floor", "floor"),
     ("autorun", "Autorun (Linux)"),
+    ("autorun_a11y", "Autorun, accessibility bus up"),
     ("floor_fallback", "floor, system fonts"),
     ("autorun_fallback", "Autorun, system fonts"),
     ("wine_floor", "Windows floor (Wine)"),
     ("wine", "Autorun.exe (Wine)"),
+    ("wine_reader", "Autorun.exe (Wine), screen reader hooked"),
     ("tk", "Python/Tk"),
     ("yad", "yad"),
 ]
 # The floor each contender is read against: its own font path's, and for the
 # Windows program under Wine the least Win32 program run the same way.
 FLOOR_OF = {"floor": None, "floor_fallback": None, "autorun_fallback": "floor_fallback",
-            "wine_floor": None, "wine": "wine_floor"}
+            "wine_floor": None, "wine": "wine_floor", "wine_reader": "wine_floor"}
 HOVER_BUDGET_MS = 1000 / 60
 WINDOWS_BUDGET_BYTES = 400 * 1024
 
@@ -127,11 +129,20 @@ def targets(figures, sizes):
         if ours and theirs:
             out.append(f"| First frame at least {factor}× faster than {title} | {title} {theirs:.1f} ms = "
                        f"{theirs / ours:.1f}× ours | {verdict(theirs >= factor * ours)} |")
-    ticks = figures.get("autorun", {}).get("idle_ticks", [])
-    if ticks:
-        out.append(f"| No CPU tick while idle | at most {max(ticks):.0f} ticks in {len(ticks)} runs "
-                   f"| {verdict(max(ticks) == 0)} |")
-    for name, title in (("autorun", "Linux"), ("wine", "Wine")):
+    for name, title in (("autorun", ""), ("autorun_a11y", ", accessibility bus up")):
+        ticks = figures.get(name, {}).get("idle_ticks", [])
+        if ticks:
+            out.append(f"| No CPU tick while idle{title} | at most {max(ticks):.0f} ticks in {len(ticks)} runs "
+                       f"| {verdict(max(ticks) == 0)} |")
+    with_bus, floor = first_frame("autorun_a11y"), first_frame("floor")
+    if with_bus and floor:
+        out.append(f"| First frame within 1.2× the floor, accessibility bus up | {with_bus:.1f} ms = "
+                   f"{with_bus / floor:.2f}× the floor's | {verdict(with_bus <= 1.2 * floor)} |")
+    wine, reader = first_frame("wine"), first_frame("wine_reader")
+    if wine and reader:
+        out.append(f"| Windows first frame within 1.2× with a screen reader hooked | {reader:.1f} ms = "
+                   f"{reader / wine:.2f}× the {wine:.1f} ms without | {verdict(reader <= 1.2 * wine)} |")
+    for name, title in (("autorun", "Linux"), ("wine", "Wine"), ("wine_reader", "Wine, screen reader hooked")):
         hovers = figures.get(name, {}).get("hover_ms", [])
         if hovers:
             out.append(f"| Enlarged button within one 60 Hz frame ({HOVER_BUDGET_MS:.1f} ms), {title} | median "

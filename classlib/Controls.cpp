@@ -59,8 +59,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
-    if (TCustomForm* form = ParentForm(); form && form != this)
+    if (TCustomForm* form = ParentForm(); form && form != this) {
         form->InvalidateArea(plat::Union(before, BoundsRect()));
+        form->Accessibility().BoundsChanged(*this);
+    }
 }
 
 void TControl::SetVisible(bool visible) {
@@ -69,6 +71,7 @@ void TControl::SetVisible(bool visible) {
     if (TCustomForm* form = ParentForm(); form && form != this) {
         if (!visible) form->CancelCapture(this);
         form->InvalidateArea(BoundsRect());
+        form->Accessibility().StatesChanged(*this);
     }
 }
 
@@ -77,12 +80,14 @@ void TControl::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (TCustomForm* form = ParentForm(); form && !enabled) form->CancelCapture(this);
     Perform(CM_ENABLEDCHANGED);
+    if (TCustomForm* form = ParentForm(); form && form != this) form->Accessibility().StatesChanged(*this);
 }
 
 void TControl::SetCaption(const std::string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     Invalidate();
+    if (TCustomForm* form = ParentForm(); form && form != this) form->Accessibility().NameChanged(*this);
 }
 
 std::intptr_t TControl::Perform(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -113,6 +118,22 @@ void TControl::Repaint() {
 
 void TControl::Click() {
     if (OnClick) OnClick(this);
+}
+
+bool TControl::AccessibleRole(plat::AccessibleRole&) const { return false; }
+
+std::string TControl::AccessibleName() const {
+    return accessibleName_.empty() ? plat::ParseMnemonic(caption_).shown : accessibleName_;
+}
+
+void TControl::SetAccessibleName(const std::string& name) {
+    if (name == accessibleName_) return;
+    accessibleName_ = name;
+    if (TCustomForm* form = ParentForm(); form && form != this) form->Accessibility().NameChanged(*this);
+}
+
+unsigned TControl::AccessibleStates() const {
+    return (enabled_ ? unsigned(plat::AS_ENABLED) : 0u) | (visible_ ? unsigned(plat::AS_VISIBLE) : 0u);
 }
 
 void TControl::FontChanged() {
@@ -267,6 +288,11 @@ bool TWinControl::CanFocus() const {
 bool TWinControl::Focused() const {
     TCustomForm* form = ParentForm();
     return form && form->Active() && form->ActiveControl() == this;
+}
+
+unsigned TWinControl::AccessibleStates() const {
+    return TControl::AccessibleStates() | (CanFocus() ? unsigned(plat::AS_FOCUSABLE) : 0u) |
+           (Focused() ? unsigned(plat::AS_FOCUSED) : 0u);
 }
 
 void TWinControl::SetFocus() {

@@ -122,6 +122,14 @@ public:
     // Raises OnClick.
     virtual void Click();
 
+    // How screen readers see the control: its role (false for none, as for
+    // the picture, which they skip), what they call it (the caption as it
+    // reads unless a name is given) and its states.
+    virtual bool AccessibleRole(plat::AccessibleRole& role) const;
+    std::string AccessibleName() const;
+    void SetAccessibleName(const std::string& name);
+    virtual unsigned AccessibleStates() const;
+
     bool SetProperty(const std::string& name, const TValue& value, std::string& error) override;
     // Keeps the bounds and font height just read as the 96-dpi design.
     void Loaded() override;
@@ -151,6 +159,7 @@ private:
     bool adoptingParentFont_ = false;
     std::string caption_;
     std::string hint_;
+    std::string accessibleName_;
     TFont font_;
     plat::Rect designBounds_;
     int designFontHeight_ = 0;
@@ -174,6 +183,7 @@ public:
 
     // Visible and enabled, and so are all its parents.
     virtual bool CanFocus() const;
+    unsigned AccessibleStates() const override;
     bool Focused() const;
     void SetFocus();
 

@@ -154,17 +154,20 @@ void TCustomForm::Show() {
     }
     CreateWnd();
     plat::WindowParams params;
-    params.title = Application->Title();
+    params.title = Title();
     params.clientWidth = Width();
     params.clientHeight = Height();
     params.frameless = borderStyle_ == TFormBorderStyle::bsNone;
     params.centred = position_ == TPosition::poScreenCenter;
     params.background = ColorToRGB(color_);
+    params.accessible = &accessibility_;
     params.pixelsPerInch = pixelsPerInch_;
     window_ = Sys().CreateWindow(params, *this);
     DoShow();
     if (window_) window_->Show();
 }
+
+std::string TCustomForm::Title() const { return Application->Title(); }
 
 void TCustomForm::DoShow() {
     if (OnShow) OnShow(this);
@@ -202,6 +205,7 @@ void TCustomForm::SetFocusedControl(TWinControl* control) {
         control->Perform(CM_ENTER);
     }
     Broadcast(CM_FOCUSCHANGED, 0, reinterpret_cast<std::intptr_t>(control), false);
+    accessibility_.FocusMoved();
 }
 
 void TCustomForm::SelectNext(bool forward, bool tabStopsOnly) {
@@ -343,9 +347,11 @@ void TCustomForm::Char(char32_t ch, unsigned modifiers) {
 void TCustomForm::Activated(bool active) {
     if (active == active_) return;
     active_ = active;
+    accessibility_.ActiveChanged(active);
     if (!active) {
         CancelCapture(capture_);
         if (activeControl_) activeControl_->Perform(WM_KILLFOCUS);
+        accessibility_.FocusMoved();
         return;
     }
     if (!activeControl_ || !activeControl_->CanFocus()) {

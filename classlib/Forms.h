@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Accessibility.h"
 #include "Controls.h"
 
 namespace vcl {
@@ -29,6 +30,10 @@ public:
     // The window is the active window of the desktop.
     bool Active() const { return active_; }
     const plat::Window* Handle() const { return window_.get(); }
+    // The window's title: the application's.
+    std::string Title() const;
+    // What screen readers are shown of the window and its controls.
+    TFormAccessibility& Accessibility() { return accessibility_; }
 
     TWinControl* ActiveControl() const { return activeControl_; }
     // Moves the keyboard focus to `control`, or remembers it for when the
@@ -96,6 +101,8 @@ private:
     void Resized(int clientWidth, int clientHeight) override;
     void DensityChanged(int pixelsPerInch, int& clientWidth, int& clientHeight) override;
 
+    // Before the window, which speaks it until the window goes.
+    TFormAccessibility accessibility_{*this};
     std::unique_ptr<plat::Window> window_;
     bool closed_ = false;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSingle;

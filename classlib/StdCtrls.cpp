@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include <utility>
+
 #include "Forms.h"
 #include "System.h"
 
@@ -26,6 +28,21 @@ void TButton::SetButtonStyle(bool isDefault) {
     if (!IsOwnerDrawn()) Invalidate();
 }
 
+bool TButton::AccessibleRole(plat::AccessibleRole& role) const {
+    role = plat::AccessibleRole::PushButton;
+    return true;
+}
+
+unsigned TButton::AccessibleStates() const {
+    return TWinControl::AccessibleStates() | (active_ ? unsigned(plat::AS_DEFAULT) : 0u) |
+           (Pressed() ? unsigned(plat::AS_PRESSED) : 0u);
+}
+
+void TButton::PressedChanged() {
+    Invalidate();
+    if (TCustomForm* form = ParentForm()) form->Accessibility().StatesChanged(*this);
+}
+
 void TButton::Dispatch(TMessage& message) {
     static const MessageEntry<TButton> table[] = {
         {WM_LBUTTONDOWN, &TButton::WMLButtonDown},
@@ -49,7 +66,7 @@ void TButton::WMLButtonDown(TMessage& message) {
     tracking_ = true;
     pointerInside_ = ClientRect().Contains(PointX(message.LParam), PointY(message.LParam));
     if (TCustomForm* form = ParentForm()) form->SetCapture(this);
-    Invalidate();
+    PressedChanged();
 }
 
 void TButton::WMLButtonDblClk(TMessage& message) {
@@ -63,7 +80,7 @@ void TButton::WMMouseMove(TMessage& message) {
     bool inside = ClientRect().Contains(PointX(message.LParam), PointY(message.LParam));
     if (inside == pointerInside_) return;
     pointerInside_ = inside;
-    Invalidate();
+    PressedChanged();
 }
 
 void TButton::WMLButtonUp(TMessage&) {
@@ -82,17 +99,18 @@ void TButton::StopPressing() {
     if (tracking_) {
         if (TCustomForm* form = ParentForm()) form->ReleaseCapture(this);
     }
-    if (Pressed()) Invalidate();
+    const bool wasPressed = Pressed();
     tracking_ = false;
     pointerInside_ = false;
     spaceHeld_ = false;
+    if (wasPressed) PressedChanged();
 }
 
 void TButton::WMKeyDown(TMessage& message) {
     if (message.WParam != plat::VK_SPACE || tracking_) return;
     if (!spaceHeld_) {
         spaceHeld_ = true;
-        Invalidate();
+        PressedChanged();
     }
     message.Result = 1;
 }
@@ -133,8 +151,11 @@ void TButton::CMDialogChar(TMessage& message) {
 
 void TButton::CMFocusChanged(TMessage& message) {
     auto* focused = reinterpret_cast<TWinControl*>(message.LParam);
-    active_ = dynamic_cast<TButton*>(focused) ? focused == this : default_;
+    const bool wasActive = std::exchange(active_, dynamic_cast<TButton*>(focused) ? focused == this : default_);
     SetButtonStyle(active_);
+    if (active_ != wasActive) {
+        if (TCustomForm* form = ParentForm()) form->Accessibility().StatesChanged(*this);
+    }
 }
 
 void TButton::PaintControl(plat::DeviceContext& dc) {

@@ -26,6 +26,9 @@ public:
     // button while the focus is on a control that is not a push button.
     bool IsActive() const { return active_; }
 
+    bool AccessibleRole(plat::AccessibleRole& role) const override;
+    unsigned AccessibleStates() const override;
+
     void Dispatch(TMessage& message) override;
     void PaintControl(plat::DeviceContext& dc) override;
     bool SetProperty(const std::string& name, const TValue& value, std::string& error) override;
@@ -39,6 +42,8 @@ protected:
 private:
     void PaintClassic(plat::DeviceContext& dc);
     void StopPressing();
+    // Repaints and tells screen readers after the pressed look changed.
+    void PressedChanged();
 
     void WMLButtonDown(TMessage& message);
     void WMLButtonDblClk(TMessage& message);

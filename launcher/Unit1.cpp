@@ -28,6 +28,8 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
     Bind(B2, "B2");
     Bind(B3, "B3");
     Bind(Button1, "Button1");
+    // Its caption is a symbol; a screen reader says what it does.
+    if (Button1) Button1->SetAccessibleName("Close");
 }
 
 template <class T>

@@ -201,6 +201,8 @@ public:
     virtual void DensityChanged(int /*pixelsPerInch*/, int& /*clientWidth*/, int& /*clientHeight*/) {}
 };
 
+class AccessibleContent;  // the accessibility block below
+
 struct WindowParams {
     std::string title;
     int clientWidth = 0, clientHeight = 0;
@@ -208,6 +210,8 @@ struct WindowParams {
     bool frameless = true;
     bool centred = true;
     ColorRef background = 0;
+    // What the window shows to screen readers; null for none.
+    AccessibleContent* accessible = nullptr;
 };
 
 class Window {
@@ -226,6 +230,77 @@ public:
     // captured, every mouse report goes to this window, even from outside
     // it, until CaptureMouse(false) or MouseCaptureLost.
     virtual void CaptureMouse(bool capture) = 0;
+};
+
+// ---- Accessibility ---------------------------------------------------------
+// What a window shows to screen readers is described once above the platform;
+// each layer speaks it in its system's protocol (AT-SPI, MSAA). Element 0 is
+// the window itself; its children are 1..ChildCount(), in reading order.
+
+enum class AccessibleRole { Frame, Dialog, Alert, PushButton, Label };
+
+enum : unsigned {
+    AS_ENABLED = 0x01,
+    AS_FOCUSABLE = 0x02,
+    AS_FOCUSED = 0x04,
+    AS_VISIBLE = 0x08,
+    AS_ACTIVE = 0x10,   // the window is the active window of the desktop
+    AS_DEFAULT = 0x20,  // the button Enter presses
+    AS_PRESSED = 0x40,  // shown pushed in
+    AS_MODAL = 0x80,    // the window holds the input of its owner
+};
+
+class AccessibleEvents;
+
+// Every call comes from the event loop, on the one user-interface thread.
+class AccessibleContent {
+public:
+    virtual ~AccessibleContent() = default;
+
+    virtual int ChildCount() const = 0;
+    virtual AccessibleRole Role(int element) const = 0;
+    // What a screen reader says: the window's title, a caption without its
+    // "&", a label's text.
+    virtual std::string Name(int element) const = 0;
+    // The longer explanation (a tooltip's text), or "".
+    virtual std::string Description(int element) const = 0;
+    virtual unsigned States(int element) const = 0;
+    // The character that presses the element with Alt: the caption's
+    // underlined one, an ASCII letter in upper case; 0 for none.
+    virtual char32_t AccessKey(int element) const = 0;
+    // In window pixels; the window's own are its whole client area.
+    virtual Rect Bounds(int element) const = 0;
+    // The child under window pixel (x, y), or 0.
+    virtual int ElementAt(int x, int y) const = 0;
+    // The child holding the keyboard focus, or 0.
+    virtual int FocusedElement() const = 0;
+    // Whether the element has its one action (a button's click) now.
+    virtual bool HasAction(int element) const = 0;
+    // Runs the action exactly as the mouse does (the focus first, then the
+    // handler); false if the element cannot act now. It may run a modal
+    // message box before it returns, so a layer calls it from its own event
+    // loop, never while a screen reader waits for the answer.
+    virtual bool DoAction(int element) = 0;
+    // Moves the keyboard focus to a child; false if it cannot take it.
+    virtual bool GrabFocus(int element) = 0;
+
+    // The layer that speaks this content, or null when it stops.
+    virtual void SetListener(AccessibleEvents* listener) = 0;
+};
+
+// What a layer is told as the content changes, as it happens.
+class AccessibleEvents {
+public:
+    virtual ~AccessibleEvents() = default;
+    // The keyboard focus moved between children; 0 is none, as while the
+    // window is inactive.
+    virtual void FocusChanged(int from, int to) = 0;
+    // The window became, or stopped being, the active window.
+    virtual void ActiveChanged(bool active) = 0;
+    // Enabled, visible, default or pressed changed.
+    virtual void StatesChanged(int element) = 0;
+    virtual void BoundsChanged(int element) = 0;
+    virtual void NameChanged(int element) = 0;
 };
 
 // Starting a program or opening a document, as the Windows shell does:

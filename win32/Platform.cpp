@@ -104,7 +104,7 @@ public:
 
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams& params,
                                                plat::WindowEvents& events) override {
-        return std::make_unique<Win32Window>(windowClass_.Atom(), params, events);
+        return std::make_unique<Win32Window>(windowClass_.Atom(), params, events, accessibility_);
     }
 
     std::unique_ptr<plat::Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) override {
@@ -173,6 +173,7 @@ public:
     }
 
 private:
+    AccessibilityRuntime accessibility_;  // outlives every window
     WindowClass windowClass_;
     std::vector<std::pair<plat::FontRequest, std::unique_ptr<plat::Font>>> fonts_;
 };

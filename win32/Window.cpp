@@ -45,7 +45,8 @@ int StartupShowCommand() {
 
 }  // namespace
 
-Win32Window::Win32Window(ATOM windowClass, const plat::WindowParams& params, plat::WindowEvents& events)
+Win32Window::Win32Window(ATOM windowClass, const plat::WindowParams& params, plat::WindowEvents& events,
+                         AccessibilityRuntime& accessibilityRuntime)
     : events_(events),
       background_(params.background),
       style_(params.frameless ? WS_POPUP : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
@@ -62,6 +63,8 @@ Win32Window::Win32Window(ATOM windowClass, const plat::WindowParams& params, pla
     }
     CreateWindowExW(0, MAKEINTATOM(windowClass), Widen(params.title).c_str(), style_, x, y, width, height,
                     nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (hwnd_ && params.accessible)
+        accessibility_ = std::make_unique<WindowAccessibility>(accessibilityRuntime, hwnd_, *params.accessible);
     // Centred on a monitor of another density than the system's, the
     // window takes that monitor's layout before it is ever seen.
     RECT placed{};
@@ -134,9 +137,13 @@ LRESULT CALLBACK Win32Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         window->hwnd_ = nullptr;
         window->backBuffer_.reset();
+        window->accessibility_.reset();
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     if (window->destroying_) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (window->accessibility_) {
+        if (const auto answer = window->accessibility_->OnMessage(message, wParam, lParam)) return *answer;
+    }
     return window->OnMessage(message, wParam, lParam);
 }
 

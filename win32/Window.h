@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Accessibility.h"
 #include "DeviceContext.h"
 
 namespace win32 {
@@ -11,7 +12,8 @@ namespace win32 {
 class Win32Window final : public plat::Window {
 public:
     // `windowClass` is registered by the platform with WindowProc.
-    Win32Window(ATOM windowClass, const plat::WindowParams& params, plat::WindowEvents& events);
+    Win32Window(ATOM windowClass, const plat::WindowParams& params, plat::WindowEvents& events,
+                AccessibilityRuntime& accessibilityRuntime);
     ~Win32Window() override;
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
@@ -47,6 +49,7 @@ private:
     wchar_t highSurrogate_ = 0;  // first half of a character typed as two UTF-16 units
     GdiCache cache_;
     std::unique_ptr<OffscreenSurface> backBuffer_;
+    std::unique_ptr<WindowAccessibility> accessibility_;  // for windows with accessible content
 };
 
 }  // namespace win32

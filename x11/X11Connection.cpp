@@ -133,6 +133,10 @@ constexpr int kLeastDpi = 48, kMostDpi = 960;
 
 }  // namespace
 
+Connection::Connection() = default;
+
+Connection::~Connection() = default;
+
 bool Connection::Open(std::string& error) {
     display_.reset(XOpenDisplay(nullptr));
     if (!display_) {
@@ -306,6 +310,20 @@ void Connection::Loop(const bool& done) {
             PaintAll();
             XFlush(d);
             if (done || quit_) break;
+            if (framePainted_ && !accessibilityLooked_) {
+                // Screen readers are served once the first frame is out and
+                // what it brought in (the activation, its repaint) is done,
+                // so that neither waits for them.
+                XSync(d, False);
+                if (XPending(d)) continue;
+                accessibilityLooked_ = true;
+                accessibility_.Start();
+                continue;
+            }
+            if (accessibility_.Serving()) {
+                accessibility_.Wait(ConnectionNumber(d));
+                continue;
+            }
         }
         XEvent event;
         XNextEvent(d, &event);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform.h"
+#include "X11Accessibility.h"
 
 #include <X11/Xlib.h>
 
@@ -31,7 +32,8 @@ public:
 
 class Connection {
 public:
-    Connection() = default;
+    Connection();
+    ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -68,6 +70,11 @@ public:
     bool WindowManagerRunning() const;
     // Gives `window` the input focus, through the window manager if one runs.
     void Activate(::Window window) const;
+
+    // What the windows show to screen readers.
+    Accessibility& accessibility() { return accessibility_; }
+    // A window has shown its first complete frame.
+    void NoteFramePainted() { framePainted_ = true; }
 
     void Register(::Window window, EventTarget& target);
     void Unregister(::Window window);
@@ -109,6 +116,10 @@ private:
     EventTarget* modal_ = nullptr;
     bool quit_ = false;
     int exitCode_ = 0;
+    bool framePainted_ = false;
+    bool accessibilityLooked_ = false;
+    // After the display, so that it goes first.
+    Accessibility accessibility_{*this};
 };
 
 }  // namespace plat::x11

@@ -30,14 +30,22 @@ struct Metrics {
 
 using Role = SysColorIndex;
 
-class MessageBoxContent final : public WindowEvents {
+// The box, drawn and driven here, and as screen readers see it: an alert
+// (element 0) with its text (1) and its OK button (2), which has the focus
+// whenever the box is active.
+class MessageBoxContent final : public WindowEvents, public AccessibleContent {
 public:
-    MessageBoxContent(const Metrics& metrics, const Font* font, const std::vector<std::string>& lines, int width,
-                      int height)
+    MessageBoxContent(const Metrics& metrics, const Font* font, const std::string& caption, const std::string& text,
+                      const std::vector<std::string>& lines, int width, int height)
         : font_(font),
+          caption_(ValidUtf8(caption)),
+          text_(text),
           button_{(width - metrics.buttonWidth) / 2, height - metrics.margin - metrics.buttonHeight,
                   (width - metrics.buttonWidth) / 2 + metrics.buttonWidth, height - metrics.margin},
+          textArea_{metrics.margin, metrics.margin, width - metrics.margin,
+                    metrics.margin + int(lines.size()) * (font ? font->CellHeight() : 0)},
           width_(width),
+          height_(height),
           margin_(metrics.margin) {
         // The box's text is shown as written: an "&" there is no mnemonic.
         for (const std::string& line : lines) lines_.push_back(EscapeMnemonics(line));
@@ -103,10 +111,53 @@ public:
         if (key == VK_SPACE && spaceDown_) done_ = true;
     }
     void Char(char32_t, unsigned) override {}
-    void Activated(bool) override {}
+    void Activated(bool active) override {
+        if (active == active_) return;
+        active_ = active;
+        if (!listener_) return;
+        listener_->ActiveChanged(active);
+        listener_->FocusChanged(active ? 0 : kOk, active ? kOk : 0);
+    }
     void CloseRequested() override { done_ = true; }
 
+    int ChildCount() const override { return 2; }
+    AccessibleRole Role(int element) const override {
+        return element == kText ? AccessibleRole::Label : element == kOk ? AccessibleRole::PushButton
+                                                                         : AccessibleRole::Alert;
+    }
+    std::string Name(int element) const override {
+        return element == kText ? text_ : element == kOk ? std::string("OK") : caption_;
+    }
+    std::string Description(int) const override { return {}; }
+    unsigned States(int element) const override {
+        const unsigned shown = AS_ENABLED | AS_VISIBLE;
+        if (element == kText) return shown;
+        if (element == kOk)
+            return shown | AS_FOCUSABLE | AS_DEFAULT | (active_ ? unsigned(AS_FOCUSED) : 0u) |
+                   (Pushed() ? unsigned(AS_PRESSED) : 0u);
+        return shown | AS_MODAL | (active_ ? unsigned(AS_ACTIVE) : 0u);
+    }
+    char32_t AccessKey(int) const override { return 0; }
+    Rect Bounds(int element) const override {
+        return element == kText ? textArea_ : element == kOk ? button_ : Rect{0, 0, width_, height_};
+    }
+    int ElementAt(int x, int y) const override {
+        return button_.Contains(x, y) ? kOk : textArea_.Contains(x, y) ? kText : 0;
+    }
+    int FocusedElement() const override { return active_ ? kOk : 0; }
+    bool HasAction(int element) const override { return element == kOk; }
+    // What a click on OK does.
+    bool DoAction(int element) override {
+        if (element != kOk) return false;
+        done_ = true;
+        return true;
+    }
+    bool GrabFocus(int element) override { return element == kOk; }
+    void SetListener(AccessibleEvents* listener) override { listener_ = listener; }
+
 private:
+    enum : int { kText = 1, kOk = 2 };
+
     bool Pushed() const { return spaceDown_ || (mouseDown_ && inside_); }
     void SetInside(bool inside) {
         if (inside == inside_) return;
@@ -115,15 +166,20 @@ private:
     }
     void Repaint() {
         if (window_) window_->Invalidate(button_);
+        if (listener_) listener_->StatesChanged(kOk);
     }
 
     const Font* font_;
+    const std::string caption_;
+    const std::string text_;
     std::vector<std::string> lines_;
     Rect button_;
-    int width_;
+    Rect textArea_;
+    int width_, height_;
     int margin_;
     Window* window_ = nullptr;
-    bool mouseDown_ = false, inside_ = false, spaceDown_ = false, done_ = false;
+    AccessibleEvents* listener_ = nullptr;
+    bool mouseDown_ = false, inside_ = false, spaceDown_ = false, done_ = false, active_ = false;
 };
 
 }  // namespace
@@ -135,7 +191,8 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
     auto widthOf = [font](const std::string& s) { return font ? font->TextWidth(s) : 0; };
     const Rect monitor = connection.PlacementMonitor();
     const int maxTextWidth = std::max(metrics.buttonWidth, monitor.Width() * 2 / 3 - 2 * metrics.margin);
-    const std::vector<std::string> lines = WrapText(ValidUtf8(text), maxTextWidth, widthOf);
+    const std::string shownText = ValidUtf8(text);
+    const std::vector<std::string> lines = WrapText(shownText, maxTextWidth, widthOf);
 
     int textWidth = 0;
     for (const std::string& line : lines) textWidth = std::max(textWidth, widthOf(line));
@@ -146,7 +203,7 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
     const int height = metrics.margin + int(lines.size()) * lineHeight + metrics.textToButton +
                        metrics.buttonHeight + metrics.margin;
 
-    MessageBoxContent content(metrics, font, lines, width, height);
+    MessageBoxContent content(metrics, font, caption, shownText, lines, width, height);
     WindowParams params;
     params.title = caption;
     params.clientWidth = width;
@@ -155,6 +212,7 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
     params.frameless = false;
     params.centred = true;
     params.background = SysColor(Role::ButtonFace);
+    params.accessible = &content;
     DialogRole role;
     if (owner) role.transientFor = owner->xid();
     X11Window box(connection, params, content, icon, &role);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace plat::x11 {
 
@@ -79,6 +80,7 @@ X11Window::X11Window(Connection& connection, const WindowParams& params, WindowE
 
     SetProperties(params, x, y, icon, dialog);
     connection.Register(window_.get(), *this);
+    if (params.accessible) connection.accessibility().AddWindow(window_.get(), *params.accessible);
     dirty_ = bounds_;
 }
 
@@ -176,6 +178,7 @@ void X11Window::CentreFrame() {
 void X11Window::Hide() {
     if (!window_) return;
     *alive_ = false;
+    connection_.accessibility().RemoveWindow(window_.get());
     connection_.Unregister(window_.get());
     dc_.reset();
     copyGc_.reset();
@@ -217,8 +220,8 @@ void X11Window::PaintNow(const Rect& area) {
     auto alive = alive_;
     events_.Paint(*dc_, r);
     if (!*alive) return;
-    if (r == bounds_) painted_ = true;
     CopyToScreen(r);
+    if (r == bounds_ && !std::exchange(painted_, true)) connection_.NoteFramePainted();
 }
 
 void X11Window::CopyToScreen(const Rect& r) {

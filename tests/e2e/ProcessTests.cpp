@@ -1,5 +1,7 @@
 // The launcher and the programs it starts as processes: no zombies, no
 // waiting on them, and the installer outliving the launcher.
+#include <fstream>
+
 #include "LauncherFixture.h"
 
 namespace e2e {
@@ -84,6 +86,49 @@ INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
                                          NoDisplay{"NoServer", UnusedDisplay()},
                                          NoDisplay{"NotADisplayName", "not a display"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Screen readers' libraries are loaded only when a screen reader's bus can be
+// found: not for none, nor for an address that a bus gone since left behind.
+struct Bus {
+    const char* name;
+    std::optional<std::string> address;  // AT_SPI_BUS_ADDRESS
+};
+void PrintTo(const Bus& b, std::ostream* out) { *out << b.name; }
+
+class AccessibilityLoadTest : public LauncherTest, public testing::WithParamInterface<Bus> {};
+
+bool Maps(pid_t pid, const std::string& library) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(library) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_P(AccessibilityLoadTest, NothingIsLoadedWithoutABus) {
+    // A runtime folder of our own holds no bus launcher's socket.
+    const fs::path runtime = root_.path() / "runtime";
+    fs::create_directory(runtime);
+    ASSERT_TRUE(Start({{"AT_SPI_BUS_ADDRESS", GetParam().address},
+                       {"XDG_RUNTIME_DIR", runtime.string()},
+                       {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                       {"NO_AT_BRIDGE", std::nullopt}}));
+    // Past the first frame and back in the event loop, which looked then.
+    Keys({"Tab"});
+    ASSERT_TRUE(ShowsFocusOn(Focus::B2));
+    EXPECT_FALSE(Maps(pid(), "libatk-bridge-2.0"));
+    EXPECT_FALSE(Maps(pid(), "libdbus-1"));
+    Keys({"Tab"});
+    EXPECT_TRUE(ShowsFocusOn(Focus::B3)) << "the launcher stopped answering";
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buses, AccessibilityLoadTest,
+    testing::Values(Bus{"None", std::nullopt}, Bus{"NamedButGone", "unix:path=/nonexistent/at-spi/bus"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

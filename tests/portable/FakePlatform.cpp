@@ -98,11 +98,25 @@ std::vector<std::string> RecordingDC::Drawing() const {
 FakeWindow::FakeWindow(FakePlatform& platform, const plat::WindowParams& p, plat::WindowEvents& e)
     : params(p), events(e), platform_(platform) {
     platform_.window = this;
+    if (params.accessible) params.accessible->SetListener(this);
 }
 
 FakeWindow::~FakeWindow() {
+    if (params.accessible) params.accessible->SetListener(nullptr);
     if (platform_.window == this) platform_.window = nullptr;
 }
+
+void FakeWindow::FocusChanged(int from, int to) {
+    accessibleEvents.push_back("focus " + std::to_string(from) + ">" + std::to_string(to));
+}
+
+void FakeWindow::ActiveChanged(bool active) { accessibleEvents.push_back(active ? "active 1" : "active 0"); }
+
+void FakeWindow::StatesChanged(int element) { accessibleEvents.push_back("states " + std::to_string(element)); }
+
+void FakeWindow::BoundsChanged(int element) { accessibleEvents.push_back("bounds " + std::to_string(element)); }
+
+void FakeWindow::NameChanged(int element) { accessibleEvents.push_back("name " + std::to_string(element)); }
 
 void FakeWindow::MoveToDensity(int ppi) {
     events.DensityChanged(ppi, params.clientWidth, params.clientHeight);

@@ -45,7 +45,10 @@ private:
 
 class FakePlatform;
 
-class FakeWindow : public plat::Window {
+// Listens to the window's accessible content as a platform layer does from
+// the window's creation on, and records what it hears: "focus 0>1",
+// "active 1", "states 2", "bounds 1", "name 4".
+class FakeWindow : public plat::Window, public plat::AccessibleEvents {
 public:
     FakeWindow(FakePlatform& platform, const plat::WindowParams& params, plat::WindowEvents& events);
     ~FakeWindow() override;
@@ -55,6 +58,12 @@ public:
     void Invalidate(const plat::Rect& r) override;
     void Update(const plat::Rect& r) override;
     void CaptureMouse(bool capture) override { captured = capture; }
+
+    void FocusChanged(int from, int to) override;
+    void ActiveChanged(bool active) override;
+    void StatesChanged(int element) override;
+    void BoundsChanged(int element) override;
+    void NameChanged(int element) override;
 
     // Paints what is pending, as the event loop does when idle.
     void PaintPending();
@@ -70,6 +79,7 @@ public:
     int immediatePaints = 0;
     std::vector<plat::Rect> invalidated;
     RecordingDC dc;
+    std::vector<std::string> accessibleEvents;
 
 private:
     FakePlatform& platform_;

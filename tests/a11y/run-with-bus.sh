@@ -1,0 +1,40 @@
+#!/bin/sh
+# Runs a program with a private D-Bus session whose accessibility bus is up,
+# as on a desktop where a screen reader runs:
+#   run-with-bus.sh program [arguments]
+# The bus's socket and the launcher's own go into a private runtime folder.
+set -eu
+
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR=$runtime
+export XDG_RUNTIME_DIR
+
+launcher=/usr/libexec/at-spi-bus-launcher
+[ -x "$launcher" ] || { echo "no $launcher (at-spi2-core)" >&2; exit 1; }
+
+# The session bus ends with the shell it runs; the bus launcher and the
+# accessibility bus follow it.
+exec dbus-run-session -- sh -c '
+  "$0" --launch-immediately &
+  bus=$!
+  tries=0
+  # Asked for by name only once it has one: a call to it before would have
+  # D-Bus start a second launcher, and ours lose the name.
+  until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$bus" 2>/dev/null; then
+      echo "the accessibility bus did not start" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+    exit 1
+  status=0
+  "$@" || status=$?
+  kill "$bus" 2>/dev/null
+  wait "$bus" 2>/dev/null
+  exit "$status"
+' "$launcher" "$@"

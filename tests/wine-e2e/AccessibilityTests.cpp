@@ -1,0 +1,233 @@
+// The Windows launcher as a screen reader reads it under Wine: a client in a
+// process of its own (AccessibilityClient.exe) walks the window's Active
+// Accessibility objects, follows the focus events and presses the buttons.
+#include <algorithm>
+#include <sstream>
+
+#include "WineLauncher.h"
+
+namespace wine {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+// The complete lines of a client's report, split at its tabs.
+std::vector<Fields> ReadReport(const fs::path& file) {
+    std::vector<Fields> lines;
+    std::istringstream text(ReadText(file));
+    std::string line;
+    while (std::getline(text, line)) {
+        if (text.eof()) break;  // no newline yet: still being written
+        Fields fields{""};
+        for (char c : line) {
+            if (c == '\t') fields.emplace_back();
+            else fields.back() += c;
+        }
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+// A path as the launcher passes it to Windows, in UTF-8 as the client reads it.
+std::string DosPath(const fs::path& path) {
+    std::string dos = "Z:" + path.string();
+    for (char& c : dos)
+        if (c == '/') c = '\\';
+    return dos;
+}
+
+constexpr long kPushButton = 43, kClientArea = 10;  // ROLE_SYSTEM_PUSHBUTTON, ROLE_SYSTEM_CLIENT
+constexpr unsigned long kFocused = 0x4, kDefault = 0x100, kFocusable = 0x100000;
+
+class AccessibilityTest : public WineLauncherTest {
+protected:
+    void SetUp() override {
+        WineLauncherTest::SetUp();
+        ASSERT_FALSE(Setting("AUTORUN_ACCESSIBILITY_CLIENT_EXE").empty())
+            << "AUTORUN_ACCESSIBILITY_CLIENT_EXE is not set: run through ctest";
+    }
+
+    fs::path NextReport() { return root_.path() / ("client-" + std::to_string(++reports_) + ".report"); }
+
+    WineProgram StartClient(const fs::path& report, const Fields& command) {
+        Fields arguments{WindowsPath(report)};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        return WineProgram::Start(Setting("AUTORUN_ACCESSIBILITY_CLIENT_EXE"), {}, root_.path() / "client.stderr",
+                                  {}, arguments);
+    }
+
+    // Runs a client command to its end; its report, or a failure.
+    testing::AssertionResult Ask(const Fields& command, std::vector<Fields>& report) {
+        const fs::path file = NextReport();
+        WineProgram client = StartClient(file, command);
+        const std::optional<int> code = client.Wait(60s);
+        if (code != 0) {
+            return testing::AssertionFailure() << "the client's " << command.front() << " ended with "
+                                               << (code ? std::to_string(*code) : "no exit") << ": "
+                                               << ReadText(root_.path() / "client.stderr");
+        }
+        report = ReadReport(file);
+        if (report.empty() || report.back() != Fields{"end"})
+            return testing::AssertionFailure() << "the report of " << command.front() << " is cut short";
+        report.pop_back();
+        return testing::AssertionSuccess();
+    }
+
+    // The focus events of the launcher's children that `watcher` has
+    // reported in `file` so far, as "child-id name".
+    std::vector<std::string> ChildFocus(const fs::path& file) const {
+        std::vector<std::string> seen;
+        for (const Fields& line : ReadReport(file)) {
+            // focus TITLE CLASS OBJECT CHILD ROLE NAME
+            if (line.size() != 7 || line[0] != "focus" || line[1] != "Autorun" || line[4] == "0") continue;
+            EXPECT_EQ(line[3], "-4") << "not the client area's (OBJID_CLIENT)";
+            EXPECT_EQ(line[5], std::to_string(kPushButton)) << line[6];
+            seen.push_back(line[4] + " " + line[6]);
+        }
+        return seen;
+    }
+
+    std::string Location(const Control& control) const {
+        return std::to_string(client().x + control.left) + " " + std::to_string(client().y + control.top) + " " +
+               std::to_string(control.width) + " " + std::to_string(control.height);
+    }
+
+    // A client that reports every focus event to `file`, once its hook is set.
+    testing::AssertionResult Watch(const fs::path& file, WineProgram& watcher) {
+        watcher = StartClient(file, {"focus"});
+        if (!Eventually([&] { return !ReadReport(file).empty(); }, 60s))
+            return testing::AssertionFailure() << "the client set no hook";
+        if (ReadReport(file).front() != Fields{"ready"}) return testing::AssertionFailure() << "no hook";
+        return testing::AssertionSuccess();
+    }
+
+    // Presses the named button through the client; the HRESULT it got.
+    std::string Press(const std::string& name) {
+        std::vector<Fields> report;
+        EXPECT_TRUE(Ask({"press", name}, report));
+        if (report.size() != 1 || report[0].size() != 3) return "no answer";
+        return report[0][2];
+    }
+
+private:
+    int reports_ = 0;
+};
+
+TEST_F(AccessibilityTest, TheClientReadsTheWindowAndItsFourButtons) {
+    ASSERT_TRUE(Start());
+    std::vector<Fields> report;
+    ASSERT_TRUE(Ask({"tree"}, report));
+    ASSERT_EQ(report.size(), 5u) << "the window and four children";
+
+    // window ROLE NAME STATE COUNT LOCATION FOCUS FIRST LAST
+    const std::string windowLocation = std::to_string(client().x) + " " + std::to_string(client().y) + " " +
+                                       std::to_string(kWindowWidth) + " " + std::to_string(kWindowHeight);
+    EXPECT_EQ(report[0], (Fields{"window", std::to_string(kClientArea), "Autorun", "0x100000", "4", windowLocation,
+                                 "1", "1", "4"}));
+
+    struct Expected {
+        const Control& control;
+        const char* name;
+        unsigned long state;
+        const char* shortcut;
+        const char* description;
+        const char *next, *previous, *left, *right;
+    };
+    // B1 has the start-up focus, and with it Enter.
+    const Expected children[] = {
+        {kB1, "Instalare Velmora", kFocusable | kFocused | kDefault, "Alt+I", "Instalare program Velmora vs.5",
+         "2", "-", "-", "2"},
+        {kB2, "Informatii", kFocusable, "Alt+N", "Informatii", "3", "1", "1", "3"},
+        {kB3, "Exit", kFocusable, "Alt+E", "Iesire", "4", "2", "2", "-"},
+        {kClose, "Close", kFocusable, "", "", "-", "3", "2", "-"},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Expected& e = children[i];
+        const std::string id = std::to_string(i + 1);
+        std::ostringstream state;
+        state << "0x" << std::hex << e.state;
+        // child ID ROLE NAME STATE SHORTCUT ACTION LOCATION DESCRIPTION NEXT PREVIOUS LEFT RIGHT HIT
+        EXPECT_EQ(report[i + 1], (Fields{"child", id, std::to_string(kPushButton), e.name, state.str(), e.shortcut,
+                                         "Press", Location(e.control), e.description, e.next, e.previous, e.left,
+                                         e.right, id}));
+    }
+}
+
+TEST_F(AccessibilityTest, FocusEventsFollowTheStartUpFocusAndATabRound) {
+    const fs::path file = NextReport();
+    WineProgram watcher;
+    ASSERT_TRUE(Watch(file, watcher));
+
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Eventually([&] { return !ChildFocus(file).empty(); }, 20s)) << "no focus event at start-up";
+    EXPECT_EQ(ChildFocus(file), std::vector<std::string>{"1 Instalare Velmora"});
+
+    Keys({"Tab", "Tab", "Tab", "Left"});
+    const std::vector<std::string> round{"1 Instalare Velmora", "2 Informatii", "3 Exit", "1 Instalare Velmora",
+                                         "4 Close"};
+    EXPECT_TRUE(Eventually([&] { return ChildFocus(file).size() >= round.size(); }, 20s));
+    EXPECT_EQ(ChildFocus(file), round);
+}
+
+TEST_F(AccessibilityTest, PressingInstalareVelmoraStartsSetupInItsOwnFolder) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Press("Instalare Velmora"), "0x0");
+    const auto setup = WaitForSetup();
+    ASSERT_TRUE(setup) << "Setup.exe was not started";
+    EXPECT_EQ(setup->folder, WindowsPath(medium_ / "Velmora"));
+    EXPECT_EQ(setup->program, WindowsPath(Installer()));
+    EXPECT_TRUE(StillRunning());
+    EXPECT_TRUE(MessageBoxGone());
+}
+
+// The message box is the system's own dialog, with the system's objects.
+TEST_F(AccessibilityTest, TheMessageBoxOfAPressReadsItsTextAndHoldsOffOtherPresses) {
+    fs::remove(ReadMe());
+    const fs::path focus = NextReport();
+    WineProgram watcher;
+    ASSERT_TRUE(Watch(focus, watcher));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Press("Informatii"), "0x0");
+    const auto box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message box";
+
+    std::vector<Fields> report;
+    ASSERT_TRUE(Ask({"messagebox"}, report));
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report[0].at(2), "Autorun");
+    std::vector<std::string> names;
+    std::string seen;
+    for (const Fields& line : report) {
+        if (line.at(0) != "box-child") continue;
+        names.push_back(line.at(2));
+        seen += " [" + line.at(1) + " " + line.at(2) + "]";
+    }
+    // Wine's objects read the text as a caption, dropping its "&" (the medium's
+    // name has one); Windows' keep it, as the box shows it.
+    const std::string text = "Missing file: " + DosPath(ReadMe());
+    std::string asCaption = text;
+    asCaption.erase(std::remove(asCaption.begin(), asCaption.end(), '&'), asCaption.end());
+    EXPECT_TRUE(std::find(names.begin(), names.end(), text) != names.end() ||
+                std::find(names.begin(), names.end(), asCaption) != names.end())
+        << seen;
+    EXPECT_NE(std::find(names.begin(), names.end(), "OK"), names.end()) << seen;
+
+    // No more than a click can while the box holds the window's input.
+    EXPECT_EQ(Press("Exit"), "0x80004005");  // E_FAIL
+    EXPECT_TRUE(StillRunning());
+
+    ASSERT_TRUE(HasKeyboardFocus(*box));
+    Keys({"Return"});
+    EXPECT_TRUE(MessageBoxGone());
+    // The press focused Informatii; it is said again, once, when the focus
+    // comes back from the box.
+    const std::vector<std::string> said{"1 Instalare Velmora", "2 Informatii", "2 Informatii"};
+    EXPECT_TRUE(Eventually([&] { return ChildFocus(focus).size() >= said.size(); }, 20s));
+    ASSERT_TRUE(HasKeyboardFocus(window()));
+    EXPECT_EQ(ChildFocus(focus), said);
+    EXPECT_EQ(Press("Exit"), "0x0");
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace wine
