@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "JpegDecoder.h"
 #include "Resample.h"
 #include "System.h"
 
@@ -149,10 +148,19 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
 
 namespace {
 
+// Whether libjpeg decodes the picture at its size for a screen of `ppi`:
+// 96 to 192 dpi in steps of 12. Any other density is resampled from 96 dpi.
+bool DecodedAtSize(int ppi) { return ppi % 12 == 0 && ppi >= 96 && ppi <= 192; }
+
 // The size libjpeg decodes the picture at for a screen of `ppi`, in eighths
-// of its own: exact for 96 to 192 dpi in steps of 12, else its own size.
-int DecoderEighths(int ppi) {
-    return ppi % 12 == 0 && ppi >= 96 && ppi <= 192 ? ppi / 12 : 8;
+// of its own.
+int DecoderEighths(int ppi) { return DecodedAtSize(ppi) ? ppi / 12 : 8; }
+
+// What the picture is decoded into for a screen of `ppi`: the screen's own
+// pixels where it is shown as decoded and the platform takes them, so that
+// nothing converts it again; else RGB, for the resampling or the platform.
+DecodedLayout LayoutFor(int ppi) {
+    return DecodedAtSize(ppi) && Sys().HasScreenBitmaps() ? DecodedLayout::Bgrx : DecodedLayout::Rgb;
 }
 
 }  // namespace
@@ -161,39 +169,49 @@ bool TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size, std
     data_ = data;
     size_ = size;
     bitmap_.reset();
-    if (!Decode(DecoderEighths(ppi), error)) return false;
+    if (!Decode(DecoderEighths(ppi), LayoutFor(ppi), error)) return false;
     width_ = naturalWidth_;
     height_ = naturalHeight_;
     return true;
 }
 
-bool TJPEGImage::Decode(int eighths, std::string& error) {
+bool TJPEGImage::Decode(int eighths, DecodedLayout layout, std::string& error) {
     DecodedImage decoded;
-    if (!data_ || !DecodeJpeg(data_, size_, decoded, error, eighths)) return false;
+    if (!data_ || !DecodeJpeg(data_, size_, decoded, error, eighths, layout)) return false;
     naturalWidth_ = decoded.naturalWidth;
     naturalHeight_ = decoded.naturalHeight;
     decodedWidth_ = decoded.width;
     decodedHeight_ = decoded.height;
     decodedEighths_ = eighths;
-    decoded_ = std::move(decoded.rgb);
+    decodedLayout_ = layout;
+    decoded_ = std::move(layout == DecodedLayout::Bgrx ? decoded.bgrx : decoded.rgb);
     return true;
 }
 
 bool TJPEGImage::ScaleForPPI(int ppi, int shownWidth, int shownHeight) {
     const int eighths = DecoderEighths(ppi);
+    const DecodedLayout layout = LayoutFor(ppi);
     std::string error;
-    if ((decoded_.empty() || decodedEighths_ != eighths) && !Decode(eighths, error)) return false;
-    const std::vector<std::uint8_t> pixels = std::move(decoded_);
+    if ((decoded_.empty() || decodedEighths_ != eighths || decodedLayout_ != layout) &&
+        !Decode(eighths, layout, error))
+        return false;
+    const PixelBuffer pixels = std::move(decoded_);
     decoded_.clear();
     width_ = ScaledLength(naturalWidth_, ppi);
     height_ = ScaledLength(naturalHeight_, ppi);
-    // As decoded, at 96 dpi and at the decoder's own steps (the window cuts
-    // the rest off as it draws); resampled, only what is seen.
-    if (eighths != 8 || ppi == DesignPixelsPerInch) {
+    const int keepWidth = std::min(width_, shownWidth), keepHeight = std::min(height_, shownHeight);
+    // The screen's own pixels go up as decoded, only what is seen of them.
+    if (layout == DecodedLayout::Bgrx) {
+        bitmap_ = Sys().CreateScreenBitmap(std::min(decodedWidth_, keepWidth), std::min(decodedHeight_, keepHeight),
+                                           pixels.data(), std::size_t(decodedWidth_) * 4);
+        return bitmap_ != nullptr;
+    }
+    // As decoded, for a platform that takes RGB (the window cuts the rest
+    // off as it draws); resampled, only what is seen.
+    if (DecodedAtSize(ppi)) {
         bitmap_ = Sys().CreateBitmap(decodedWidth_, decodedHeight_, pixels.data());
         return bitmap_ != nullptr;
     }
-    const int keepWidth = std::min(width_, shownWidth), keepHeight = std::min(height_, shownHeight);
     std::vector<std::uint8_t> kept;
     ResampleRgb({decodedWidth_, decodedHeight_, pixels.data()}, width_, height_, keepWidth, keepHeight, kept);
     bitmap_ = Sys().CreateBitmap(keepWidth, keepHeight, kept.data());

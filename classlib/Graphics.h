@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "JpegDecoder.h"
 #include "Platform.h"
 #include "Streaming.h"
 
@@ -179,14 +180,15 @@ public:
     void Draw(plat::DeviceContext& dc, int x, int y) const override;
 
 private:
-    bool Decode(int eighths, std::string& error);
+    bool Decode(int eighths, DecodedLayout layout, std::string& error);
 
     const unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
     int naturalWidth_ = 0, naturalHeight_ = 0;
     int width_ = 0, height_ = 0;
     int decodedEighths_ = 0;
-    std::vector<std::uint8_t> decoded_;  // until the bitmap is made
+    DecodedLayout decodedLayout_ = DecodedLayout::Rgb;
+    PixelBuffer decoded_;  // until the bitmap is made
     int decodedWidth_ = 0, decodedHeight_ = 0;
     std::unique_ptr<plat::Bitmap> bitmap_;
 };

@@ -46,7 +46,7 @@ public:
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 
-    bool Run(const unsigned char* data, unsigned long size, int eighths, DecodedImage& image) {
+    bool Run(const unsigned char* data, unsigned long size, int eighths, DecodedLayout layout, DecodedImage& image) {
         if (setjmp(err_.jump)) return false;
         jpeg_create_decompress(&cinfo_);
         jpeg_mem_src(&cinfo_, data, size);
@@ -56,11 +56,13 @@ public:
                           unsigned(cinfo_.image_width), unsigned(cinfo_.image_height));
             return false;
         }
-        cinfo_.out_color_space = JCS_RGB;
+        const bool bgrx = layout == DecodedLayout::Bgrx;
+        cinfo_.out_color_space = bgrx ? JCS_EXT_BGRX : JCS_RGB;
         cinfo_.scale_num = unsigned(eighths);
         cinfo_.scale_denom = 8;
         jpeg_start_decompress(&cinfo_);
-        if (cinfo_.output_components != 3) {
+        const int components = bgrx ? 4 : 3;
+        if (cinfo_.output_components != components) {
             std::snprintf(err_.message, sizeof err_.message, "Unexpected %d components",
                           cinfo_.output_components);
             return false;
@@ -69,10 +71,11 @@ public:
         image.height = int(cinfo_.output_height);
         image.naturalWidth = int(cinfo_.image_width);
         image.naturalHeight = int(cinfo_.image_height);
-        const std::size_t stride = std::size_t(image.width) * 3;
-        image.rgb.resize(stride * std::size_t(image.height));
+        const std::size_t stride = std::size_t(image.width) * std::size_t(components);
+        PixelBuffer& pixels = bgrx ? image.bgrx : image.rgb;
+        pixels.resize(stride * std::size_t(image.height));
         while (cinfo_.output_scanline < cinfo_.output_height) {
-            JSAMPROW row = image.rgb.data() + stride * cinfo_.output_scanline;
+            JSAMPROW row = pixels.data() + stride * cinfo_.output_scanline;
             jpeg_read_scanlines(&cinfo_, &row, 1);
         }
         jpeg_finish_decompress(&cinfo_);
@@ -88,7 +91,8 @@ private:
 
 }  // namespace
 
-bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, std::string& error, int eighths) {
+bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, std::string& error, int eighths,
+                DecodedLayout layout) {
     if (!data || size == 0) {
         error = "Empty JPEG data";
         return false;
@@ -99,7 +103,7 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, 
     }
     DecodedImage image;
     Decompressor decompressor;
-    if (!decompressor.Run(data, static_cast<unsigned long>(size), std::clamp(eighths, 8, 16), image)) {
+    if (!decompressor.Run(data, static_cast<unsigned long>(size), std::clamp(eighths, 8, 16), layout, image)) {
         error = decompressor.Message();
         return false;
     }

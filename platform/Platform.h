@@ -327,7 +327,19 @@ public:
     virtual int PixelsPerInch() = 0;
 
     virtual std::unique_ptr<Window> CreateWindow(const WindowParams& params, WindowEvents& events) = 0;
+    // `rgb`: 3 bytes a pixel (red, green, blue), rows top-down.
     virtual std::unique_ptr<Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) = 0;
+    // Whether CreateScreenBitmap takes pixels: where the screen's own pixels
+    // are 4 bytes (blue, green, red, unused), a picture decoded straight into
+    // them goes to the screen as it is, without a conversion pass.
+    virtual bool HasScreenBitmaps() const { return false; }
+    // `bgrx`: 4 bytes a pixel, rows `stride` bytes apart, top-down; only
+    // where HasScreenBitmaps(). The bitmap is `width` by `height`, the top
+    // left of what the rows hold.
+    virtual std::unique_ptr<Bitmap> CreateScreenBitmap(int /*width*/, int /*height*/, const std::uint8_t* /*bgrx*/,
+                                                       std::size_t /*stride*/) {
+        return nullptr;
+    }
     // Each font is made once for its name, height and weight, and kept until
     // shut-down.
     virtual const Font* GetFont(const FontRequest& request) = 0;

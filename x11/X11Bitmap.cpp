@@ -17,9 +17,24 @@ struct ImageDeleter {
     void operator()(XImage* image) const { XDestroyImage(image); }
 };
 
-bool IsPlainTrueColor(const XImage& image, const Visual* visual) {
-    return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && visual->red_mask == 0xFF0000 &&
-           visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF;
+// 32 bits a pixel, red, green and blue in bytes 2, 1 and 0. Four pixels at
+// a time from three 32-bit words of RGB bytes, each turned round.
+void RgbToBgrx(const std::uint8_t* rgb, int width, int height, char* out, std::size_t stride) {
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(out + stride * std::size_t(y));
+        const std::uint8_t* source = rgb + std::size_t(y) * width * 3;
+        int x = 0;
+        for (; x + 4 <= width; x += 4, source += 12) {
+            std::uint32_t w[3];
+            std::memcpy(w, source, sizeof w);
+            row[x] = __builtin_bswap32(w[0]) >> 8;
+            row[x + 1] = __builtin_bswap32((w[0] >> 24) | (w[1] << 8)) >> 8;
+            row[x + 2] = __builtin_bswap32((w[1] >> 16) | (w[2] << 16)) >> 8;
+            row[x + 3] = __builtin_bswap32(w[2]) & 0xFFFFFF;
+        }
+        for (; x < width; ++x, source += 3)
+            row[x] = (std::uint32_t(source[0]) << 16) | (std::uint32_t(source[1]) << 8) | source[2];
+    }
 }
 
 }  // namespace
@@ -27,43 +42,55 @@ bool IsPlainTrueColor(const XImage& image, const Visual* visual) {
 X11Bitmap::X11Bitmap(const Connection& connection, int width, int height, const std::uint8_t* rgb)
     : width_(width), height_(height) {
     if (width <= 0 || height <= 0) return;
-    Display* d = connection.display();
     std::unique_ptr<XImage, ImageDeleter> image(XCreateImage(
-        d, connection.visual(), unsigned(connection.depth()), ZPixmap, 0, nullptr, unsigned(width),
-        unsigned(height), 32, 0));
+        connection.display(), connection.visual(), unsigned(connection.depth()), ZPixmap, 0, nullptr,
+        unsigned(width), unsigned(height), 32, 0));
     if (!image) return;
     // XDestroyImage frees the pixel buffer with free().
     image->data = static_cast<char*>(std::malloc(std::size_t(image->bytes_per_line) * height));
     if (!image->data) return;
-    if (IsPlainTrueColor(*image, connection.visual())) {
-        // Every current server: 32 bits a pixel, red, green and blue in
-        // bytes 2, 1 and 0. This is the bulk of start-up, so four pixels at a
-        // time from three 32-bit words of RGB bytes, each turned round.
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(image->data + std::size_t(image->bytes_per_line) * y);
-            const std::uint8_t* source = rgb + std::size_t(y) * width * 3;
-            int x = 0;
-            for (; x + 4 <= width; x += 4, source += 12) {
-                std::uint32_t w[3];
-                std::memcpy(w, source, sizeof w);
-                row[x] = __builtin_bswap32(w[0]) >> 8;
-                row[x + 1] = __builtin_bswap32((w[0] >> 24) | (w[1] << 8)) >> 8;
-                row[x + 2] = __builtin_bswap32((w[1] >> 16) | (w[2] << 16)) >> 8;
-                row[x + 3] = __builtin_bswap32(w[2]) & 0xFFFFFF;
-            }
-            for (; x < width; ++x, source += 3)
-                row[x] = (std::uint32_t(source[0]) << 16) | (std::uint32_t(source[1]) << 8) | source[2];
-        }
+    if (connection.bgrxPixels() && image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
+        RgbToBgrx(rgb, width, height, image->data, std::size_t(image->bytes_per_line));
     } else {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x, rgb += 3)
                 XPutPixel(image.get(), x, y, connection.Pixel(Rgb(rgb[0], rgb[1], rgb[2])));
     }
+    Upload(connection, *image);
+}
 
-    pixmap_ = OwnedPixmap(d, XCreatePixmap(d, connection.root(), unsigned(width), unsigned(height),
+X11Bitmap::X11Bitmap(const Connection& connection, int width, int height, const std::uint8_t* bgrx,
+                     std::size_t stride)
+    : width_(width), height_(height) {
+    if (width <= 0 || height <= 0 || !connection.bgrxPixels()) return;
+    // The caller's rows as they are: an image header over them, nothing
+    // copied or allocated. XPutImage only reads them, and turns the bytes
+    // round itself for a server of the other byte order.
+    XImage image{};
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    image.data = const_cast<char*>(reinterpret_cast<const char*>(bgrx));
+    image.byte_order = LSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = 32;
+    image.depth = connection.depth();
+    image.bytes_per_line = int(stride);
+    image.bits_per_pixel = 32;
+    image.red_mask = connection.visual()->red_mask;
+    image.green_mask = connection.visual()->green_mask;
+    image.blue_mask = connection.visual()->blue_mask;
+    if (!XInitImage(&image)) return;
+    Upload(connection, image);
+}
+
+void X11Bitmap::Upload(const Connection& connection, XImage& image) {
+    Display* d = connection.display();
+    pixmap_ = OwnedPixmap(d, XCreatePixmap(d, connection.root(), unsigned(width_), unsigned(height_),
                                            unsigned(connection.depth())));
     GC gc = DefaultGC(d, connection.screen());
-    XPutImage(d, pixmap_.get(), gc, image.get(), 0, 0, 0, 0, unsigned(width), unsigned(height));
+    XPutImage(d, pixmap_.get(), gc, &image, 0, 0, 0, 0, unsigned(width_), unsigned(height_));
 }
 
 }  // namespace plat::x11

@@ -4,6 +4,7 @@
 #include "Platform.h"
 #include "XResource.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat::x11 {
@@ -14,11 +15,16 @@ class X11Bitmap final : public Bitmap {
 public:
     // `rgb`: 3 bytes per pixel, rows top-down.
     X11Bitmap(const Connection& connection, int width, int height, const std::uint8_t* rgb);
+    // `bgrx`: the screen's own pixels, rows `stride` bytes apart, sent as
+    // they are; only where the connection has bgrxPixels().
+    X11Bitmap(const Connection& connection, int width, int height, const std::uint8_t* bgrx, std::size_t stride);
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     Pixmap pixmap() const { return pixmap_.get(); }
 
 private:
+    void Upload(const Connection& connection, XImage& image);
+
     int width_, height_;
     OwnedPixmap pixmap_;
 };

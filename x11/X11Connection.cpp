@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -117,6 +118,16 @@ int ResourceDpi(Display* d, int screen) {
     return ParseDpi(value.addr, value.size);
 }
 
+// The bits a pixel of `depth` takes in the server's Z-format images; 0 for
+// a depth it has no format for.
+int ZPixmapBitsPerPixel(Display* d, int depth) {
+    int count = 0;
+    std::unique_ptr<XPixmapFormatValues, XFreeDeleter> formats(XListPixmapFormats(d, &count));
+    for (int i = 0; formats && i < count; ++i)
+        if (formats.get()[i].depth == depth) return formats.get()[i].bits_per_pixel;
+    return 0;
+}
+
 // Densities outside this range are mistakes, not screens.
 constexpr int kLeastDpi = 48, kMostDpi = 960;
 
@@ -168,6 +179,8 @@ bool Connection::Open(std::string& error) {
     red_ = channel(visual_->red_mask);
     green_ = channel(visual_->green_mask);
     blue_ = channel(visual_->blue_mask);
+    bgrxPixels_ = visual_->red_mask == 0xFF0000 && visual_->green_mask == 0x00FF00 &&
+                  visual_->blue_mask == 0x0000FF && ZPixmapBitsPerPixel(d, depth_) == 32;
 
     // One round trip for all of them.
     constexpr std::size_t count = std::size(kAtomNames);

@@ -54,6 +54,10 @@ public:
     unsigned long Pixel(ColorRef color) const;
     // The colour of a pixel value read back from the screen.
     ColorRef ColorOf(unsigned long pixel) const;
+    // Whether the screen's pixels are 32 bits with red, green and blue in
+    // bytes 2, 1 and 0 (every current server): a picture in those bytes
+    // goes up as it is.
+    bool bgrxPixels() const { return bgrxPixels_; }
 
     // The area on the root window of the monitor new windows are centred
     // on: the primary one; with none primary (common under XWayland) the one
@@ -102,6 +106,7 @@ private:
     Colormap colormap_ = 0;
     int depth_ = 0;
     Channel red_, green_, blue_;
+    bool bgrxPixels_ = false;
     Atoms atoms_{};
     int pixelsPerInch_ = 96;
     Time lastTime_ = CurrentTime;

@@ -40,6 +40,12 @@ std::unique_ptr<Bitmap> X11Platform::CreateBitmap(int width, int height, const s
     return std::make_unique<X11Bitmap>(connection_, width, height, rgb);
 }
 
+std::unique_ptr<Bitmap> X11Platform::CreateScreenBitmap(int width, int height, const std::uint8_t* bgrx,
+                                                        std::size_t stride) {
+    if (!connection_.bgrxPixels()) return nullptr;
+    return std::make_unique<X11Bitmap>(connection_, width, height, bgrx, stride);
+}
+
 const Font* X11Platform::GetFont(const FontRequest& request) { return fonts_ ? fonts_->Get(request) : nullptr; }
 
 void X11Platform::SetIcon(const unsigned char* ico, std::size_t size) {

@@ -160,7 +160,7 @@ TEST_P(DecodeJpegRejects, WithAReasonAndLeavesTheResultAlone) {
     EXPECT_NE(error.find(GetParam().reasonContains), std::string::npos) << error;
     EXPECT_EQ(image.width, 7);
     EXPECT_EQ(image.height, 9);
-    EXPECT_EQ(image.rgb, Bytes(3, 42));
+    EXPECT_EQ(Bytes(image.rgb.begin(), image.rgb.end()), Bytes(3, 42));
 }
 
 Bytes Prefix(std::size_t n) {
