@@ -4,6 +4,7 @@
 #include "Media.h"
 #include "WineLauncher.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace medium {
@@ -116,12 +117,21 @@ protected:
 };
 
 TEST_P(WineMediumWithoutInstallerTest, SaysTheInstallerIsMissing) {
+    ASSERT_TRUE(NeedsDesktopTool());
     ASSERT_TRUE(StartAsAutoPlayDoes());
     ASSERT_TRUE(ShowsFocusOn(e2e::Focus::B1));
     Keys({"i"});
     const auto box = WaitForMessageBox();
     ASSERT_TRUE(box) << "no message box";
     EXPECT_EQ(screen_.NetTitle(*box), "Autorun");
+    // Read back through Windows: the caption, then the box's own texts.
+    std::vector<std::string> texts;
+    Eventually([&] { return (texts = MessageBoxTexts()).size() >= 3; }, 20s);
+    ASSERT_FALSE(texts.empty()) << "the message box could not be read";
+    EXPECT_EQ(texts.front(), "Autorun");
+    std::vector<std::string> inside(texts.begin() + 1, texts.end());
+    std::sort(inside.begin(), inside.end());
+    EXPECT_EQ(inside, (std::vector<std::string>{"Missing file: D:\\Velmora\\Setup.exe", "OK"}));
     EXPECT_FALSE(SetupStarted());
     ASSERT_TRUE(HasKeyboardFocus(*box));
     Keys({"Return"});
