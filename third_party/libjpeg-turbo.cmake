@@ -50,7 +50,6 @@ if(NOT EXISTS "${_jpeg_stamp}")
       endif()
       message(STATUS "  no tarball with the pinned checksum: ${_log}")
     endforeach()
-    _autorun_jpeg_tarball_ok(_have_tarball)
     if(NOT _have_tarball)
       message(FATAL_ERROR "No libjpeg-turbo ${AUTORUN_JPEG_VERSION} source with SHA-256 "
         "${AUTORUN_JPEG_SHA256}: put libjpeg-turbo_${AUTORUN_JPEG_VERSION}.orig.tar.gz into "
