@@ -190,7 +190,7 @@ def floor_verdicts(figures, halves, previous):
                 continue
             ratio = mine / base
             # Both medians move; the ratio by as much as both together.
-            noise = [moved(h[0].get(n, {}).get(key, []), h[1].get(n, {}).get(key, [])) for h in [halves]
+            noise = [moved(halves[0].get(n, {}).get(key, []), halves[1].get(n, {}).get(key, []))
                      for n in (ours, floor)]
             since = [moved(previous.get(n, {}).get(key, []), figures.get(n, {}).get(key, []))
                      for n in (ours, floor)] if previous else [None, None]

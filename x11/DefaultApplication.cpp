@@ -16,24 +16,17 @@ namespace plat::x11 {
 namespace {
 
 // The few GIO calls we make, looked up in the library once it is loaded.
-struct Gio {
-    decltype(&g_file_new_for_path) fileNewForPath;
-    decltype(&g_file_get_uri) fileGetUri;
-    decltype(&g_file_query_default_handler) queryDefaultHandler;
-    decltype(&g_desktop_app_info_get_type) desktopAppInfoType;
-    decltype(&g_type_check_instance_is_a) instanceIsA;
-    decltype(&g_desktop_app_info_launch_uris_as_manager) launchUris;
-    decltype(&g_desktop_app_info_has_key) hasKey;
-    decltype(&g_object_unref) objectUnref;
-    decltype(&g_error_free) errorFree;
-    decltype(&g_free) free;
-};
+#define AUTORUN_GIO_FUNCTIONS(X)                                                                \
+    X(g_file_new_for_path) X(g_file_get_uri) X(g_file_query_default_handler)                     \
+    X(g_desktop_app_info_get_type) X(g_type_check_instance_is_a)                                 \
+    X(g_desktop_app_info_launch_uris_as_manager) X(g_desktop_app_info_has_key) X(g_object_unref) \
+    X(g_error_free) X(g_free)
 
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
+struct Gio {
+#define AUTORUN_DECLARE(name) decltype(&::name) name = nullptr;
+    AUTORUN_GIO_FUNCTIONS(AUTORUN_DECLARE)
+#undef AUTORUN_DECLARE
+};
 
 // Null when GIO is missing. The library stays loaded for the rest of the
 // process: GLib cannot be unloaded once its type system has been set up.
@@ -42,16 +35,12 @@ const Gio* LoadGio() {
         void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library) return nullptr;
         auto gio = std::make_unique<Gio>();
-        const bool complete =
-            Resolve(library, "g_file_new_for_path", gio->fileNewForPath) &&
-            Resolve(library, "g_file_get_uri", gio->fileGetUri) &&
-            Resolve(library, "g_file_query_default_handler", gio->queryDefaultHandler) &&
-            Resolve(library, "g_desktop_app_info_get_type", gio->desktopAppInfoType) &&
-            Resolve(library, "g_type_check_instance_is_a", gio->instanceIsA) &&
-            Resolve(library, "g_desktop_app_info_launch_uris_as_manager", gio->launchUris) &&
-            Resolve(library, "g_desktop_app_info_has_key", gio->hasKey) &&
-            Resolve(library, "g_object_unref", gio->objectUnref) &&
-            Resolve(library, "g_error_free", gio->errorFree) && Resolve(library, "g_free", gio->free);
+        bool complete = true;
+#define AUTORUN_RESOLVE(name)                                                              \
+    gio->name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                \
+    complete = complete && gio->name != nullptr;
+        AUTORUN_GIO_FUNCTIONS(AUTORUN_RESOLVE)
+#undef AUTORUN_RESOLVE
         if (!complete) return nullptr;
         return gio;
     }();
@@ -61,7 +50,7 @@ const Gio* LoadGio() {
 struct ObjectUnref {
     const Gio* gio;
     void operator()(gpointer object) const {
-        if (object) gio->objectUnref(object);
+        if (object) (gio->g_object_unref)(object);
     }
 };
 template <typename T>
@@ -70,13 +59,13 @@ using GObjectPtr = std::unique_ptr<T, ObjectUnref>;
 struct ErrorFree {
     const Gio* gio;
     void operator()(GError* error) const {
-        if (error) gio->errorFree(error);
+        if (error) (gio->g_error_free)(error);
     }
 };
 
 struct Free {
     const Gio* gio;
-    void operator()(char* text) const { gio->free(text); }
+    void operator()(char* text) const { (gio->g_free)(text); }
 };
 
 // Runs in the handler's process before it starts: the document's
@@ -90,23 +79,25 @@ void EnterFolder(gpointer folder) {
 bool OpenWithDefaultApplication(const std::string& path, const std::string& folder) {
     const Gio* gio = LoadGio();
     if (!gio) return false;
-    GObjectPtr<GFile> file(gio->fileNewForPath(path.c_str()), {gio});
+    GObjectPtr<GFile> file((gio->g_file_new_for_path)(path.c_str()), {gio});
     GError* rawError = nullptr;
-    GObjectPtr<GAppInfo> handler(gio->queryDefaultHandler(file.get(), nullptr, &rawError), {gio});
+    GObjectPtr<GAppInfo> handler((gio->g_file_query_default_handler)(file.get(), nullptr, &rawError),
+                                 {gio});
     std::unique_ptr<GError, ErrorFree> error(rawError, {gio});
     if (!handler ||
-        !gio->instanceIsA(reinterpret_cast<GTypeInstance*>(handler.get()), gio->desktopAppInfoType()))
+        !(gio->g_type_check_instance_is_a)(reinterpret_cast<GTypeInstance*>(handler.get()),
+                                           (gio->g_desktop_app_info_get_type)()))
         return false;
 
     auto* desktopEntry = reinterpret_cast<GDesktopAppInfo*>(handler.get());
-    std::unique_ptr<char, Free> uri(gio->fileGetUri(file.get()), {gio});
+    std::unique_ptr<char, Free> uri((gio->g_file_get_uri)(file.get()), {gio});
     GList uris{uri.get(), nullptr, nullptr};
     // The request's folder, unless the application's entry names its own.
-    const bool ownFolder = gio->hasKey(desktopEntry, "Path");
+    const bool ownFolder = (gio->g_desktop_app_info_has_key)(desktopEntry, "Path");
     char* workIn = folder.empty() || ownFolder ? nullptr : const_cast<char*>(folder.c_str());
     rawError = nullptr;
     // GIO starts the handler from its desktop entry's argument vector, with no shell.
-    const gboolean started = gio->launchUris(
+    const gboolean started = (gio->g_desktop_app_info_launch_uris_as_manager)(
         desktopEntry, &uris, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL),
         EnterFolder, workIn, nullptr, nullptr, &rawError);
     error.reset(rawError);
