@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Unicode.h"
+
 namespace win32 {
 namespace {
 
@@ -414,9 +416,7 @@ void AccessibilityRuntime::Disconnect(IUnknown* object) const {
 }
 
 BSTR AccessibilityRuntime::String(const std::string& utf8) const {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
+    const std::wstring wide = Widen(utf8);
     return sysAllocStringLen_(wide.data(), UINT(wide.size()));
 }
 

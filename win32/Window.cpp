@@ -67,8 +67,9 @@ Win32Window::Win32Window(ATOM windowClass, const plat::WindowParams& params, pla
         accessibility_ = std::make_unique<WindowAccessibility>(accessibilityRuntime, hwnd_, *params.accessible);
     // Centred on a monitor of another density than the system's, the
     // window takes that monitor's layout before it is ever seen.
+    const int monitorDpi = hwnd_ ? WindowDpi(hwnd_) : dpi_;
     RECT placed{};
-    if (hwnd_ && WindowDpi(hwnd_) != dpi_ && GetWindowRect(hwnd_, &placed)) MoveToDensity(WindowDpi(hwnd_), placed);
+    if (monitorDpi != dpi_ && GetWindowRect(hwnd_, &placed)) MoveToDensity(monitorDpi, placed);
 }
 
 void Win32Window::MoveToDensity(int dpi, const RECT& around) {

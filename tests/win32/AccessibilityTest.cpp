@@ -129,7 +129,9 @@ protected:
     long Navigate(long from, long direction) {
         VARIANT end;
         VariantInit(&end);
-        object_->accNavigate(direction, Child(from), &end);
+        // S_FALSE says "nowhere", with nothing in `end`.
+        const HRESULT hr = object_->accNavigate(direction, Child(from), &end);
+        EXPECT_EQ(hr, end.vt == VT_EMPTY ? S_FALSE : S_OK) << "from " << from << " direction " << direction;
         return IdOf(end);
     }
     POINT Screen(int x, int y) const {
@@ -258,7 +260,7 @@ TEST_F(AccessibilityTest, HitTestNamesTheElementUnderAScreenPoint) {
         const POINT p = Screen(c.x, c.y);
         VARIANT found;
         VariantInit(&found);
-        object_->accHitTest(p.x, p.y, &found);
+        EXPECT_EQ(object_->accHitTest(p.x, p.y, &found), c.id == -1 ? S_FALSE : S_OK) << c.x << "," << c.y;
         EXPECT_EQ(IdOf(found), c.id) << c.x << "," << c.y;
     }
 }

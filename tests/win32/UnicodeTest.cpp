@@ -34,26 +34,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Pair{"LoneLowSurrogateAtTheEnd", "a\xED\xB3\x80", L"a\xDCC0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct Broken {
-    const char* name;
-    std::string utf8;
-    std::wstring utf16;
-};
-void PrintTo(const Broken& b, std::ostream* out) { *out << b.name; }
-
-class BrokenUtf8Test : public ::testing::TestWithParam<Broken> {};
+class BrokenUtf8Test : public ::testing::TestWithParam<Pair> {};
 
 // Each broken sequence becomes one U+FFFD and the text goes on after it.
 TEST_P(BrokenUtf8Test, BecomesReplacementCharacters) { EXPECT_EQ(win32::Widen(GetParam().utf8), GetParam().utf16); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BrokenUtf8Test,
-    ::testing::Values(Broken{"Latin1Byte", "caf\xE9", L"caf\uFFFD"},
-                      Broken{"StrayContinuation", "a\x80" "b", L"a\uFFFD" L"b"},
-                      Broken{"CutShort", "a\xE5\xAE", L"a\uFFFD"},
-                      Broken{"Overlong", "\xC0\xAF", L"\uFFFD"},
-                      Broken{"BeyondUnicode", "\xF4\x90\x80\x80", L"\uFFFD"},
-                      Broken{"InvalidLead", "\xFF" "a", L"\uFFFD" L"a"}),
+    ::testing::Values(Pair{"Latin1Byte", "caf\xE9", L"caf\uFFFD"},
+                      Pair{"StrayContinuation", "a\x80" "b", L"a\uFFFD" L"b"},
+                      Pair{"CutShort", "a\xE5\xAE", L"a\uFFFD"},
+                      Pair{"Overlong", "\xC0\xAF", L"\uFFFD"},
+                      Pair{"BeyondUnicode", "\xF4\x90\x80\x80", L"\uFFFD"},
+                      Pair{"InvalidLead", "\xFF" "a", L"\uFFFD" L"a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -31,10 +31,19 @@ std::string WindowsPath(const fs::path& path) {
     return dos;
 }
 
-std::optional<int> RunWine(const std::vector<std::string>& argv) {
+namespace {
+
+// wine-run on the test's prefix with `argv`.
+std::vector<std::string> WineCommand(const std::vector<std::string>& argv) {
     std::vector<std::string> command{Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX")};
     command.insert(command.end(), argv.begin(), argv.end());
-    Process tool = Process::Start(command, Environment({}));
+    return command;
+}
+
+}  // namespace
+
+std::optional<int> RunWine(const std::vector<std::string>& argv) {
+    Process tool = Process::Start(WineCommand(argv), Environment({}));
     if (!tool.started()) return std::nullopt;
     return tool.Wait(60s);
 }
@@ -42,9 +51,9 @@ std::optional<int> RunWine(const std::vector<std::string>& argv) {
 WineProgram WineProgram::Start(const std::string& exe, const EnvironmentChanges& changes, const fs::path& stderrFile,
                                const fs::path& folder, const std::vector<std::string>& arguments) {
     WineProgram program;
-    std::vector<std::string> command{Setting("AUTORUN_WINE_RUN"), "--prefix=" + Setting("AUTORUN_WINE_PREFIX"), exe};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    program.runner_ = Process::Start(command, Environment(changes), stderrFile, folder);
+    std::vector<std::string> argv{exe};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    program.runner_ = Process::Start(WineCommand(argv), Environment(changes), stderrFile, folder);
     return program;
 }
 
