@@ -47,19 +47,21 @@ void TFormAccessibility::ActiveChanged(bool active) {
     if (listener_) listener_->ActiveChanged(active);
 }
 
-void TFormAccessibility::StatesChanged(const TControl& control) {
+void TFormAccessibility::Report(const TControl& control, void (plat::AccessibleEvents::*event)(int)) const {
     if (!listener_) return;
-    if (const int element = ElementOf(&control)) listener_->StatesChanged(element);
+    if (const int element = ElementOf(&control)) (listener_->*event)(element);
+}
+
+void TFormAccessibility::StatesChanged(const TControl& control) {
+    Report(control, &plat::AccessibleEvents::StatesChanged);
 }
 
 void TFormAccessibility::BoundsChanged(const TControl& control) {
-    if (!listener_) return;
-    if (const int element = ElementOf(&control)) listener_->BoundsChanged(element);
+    Report(control, &plat::AccessibleEvents::BoundsChanged);
 }
 
 void TFormAccessibility::NameChanged(const TControl& control) {
-    if (!listener_) return;
-    if (const int element = ElementOf(&control)) listener_->NameChanged(element);
+    Report(control, &plat::AccessibleEvents::NameChanged);
 }
 
 int TFormAccessibility::ChildCount() const { return int(Children(form_).size()); }

@@ -46,6 +46,9 @@ private:
     TWinControl* Child(int element) const;
     // The element of a control, or 0 for one that has none.
     int ElementOf(const TControl* control) const;
+    // A control's change, to the listener if there is one and the control
+    // is an element.
+    void Report(const TControl& control, void (plat::AccessibleEvents::*event)(int)) const;
 
     TCustomForm& form_;
     plat::AccessibleEvents* listener_ = nullptr;

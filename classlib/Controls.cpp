@@ -78,9 +78,10 @@ void TControl::SetVisible(bool visible) {
 void TControl::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
-    if (TCustomForm* form = ParentForm(); form && !enabled) form->CancelCapture(this);
+    TCustomForm* form = ParentForm();
+    if (form && !enabled) form->CancelCapture(this);
     Perform(CM_ENABLEDCHANGED);
-    if (TCustomForm* form = ParentForm(); form && form != this) form->Accessibility().StatesChanged(*this);
+    if (form && form != this) form->Accessibility().StatesChanged(*this);
 }
 
 void TControl::SetCaption(const std::string& caption) {

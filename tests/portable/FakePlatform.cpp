@@ -16,7 +16,7 @@ namespace fake {
 namespace {
 
 // A font is the request it was made from.
-const plat::FontRequest* AsSpec(const plat::Font* font) { return reinterpret_cast<const plat::FontRequest*>(font); }
+const plat::FontRequest* AsRequest(const plat::Font* font) { return reinterpret_cast<const plat::FontRequest*>(font); }
 
 std::string ColorName(plat::ColorRef color) {
     static const std::map<int, const char*> names = {
@@ -66,7 +66,7 @@ void RecordingDC::DrawEdge(const plat::Rect& r, unsigned edge, unsigned sides) {
 }
 
 void RecordingDC::DrawText(const std::string& text, const plat::Rect& r, unsigned flags) {
-    const plat::FontRequest* font = AsSpec(font_);
+    const plat::FontRequest* font = AsRequest(font_);
     std::string fontText = font ? font->name + " " + std::to_string(font->height) + (font->bold ? " bold" : "") : "none";
     calls.push_back("DrawText '" + text + "' " + RectText(r) + " flags " + std::to_string(flags) + " colour " +
                     ColorName(textColor_) + (bkMode_ == plat::BkMode::Transparent ? " transparent" : " opaque") +
