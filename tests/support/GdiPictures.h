@@ -17,6 +17,19 @@ namespace testsupport {
 
 using Picture = std::vector<std::string>;
 
+// The area a picture covers when read back: from (0, 0), its own size.
+inline plat::Rect AreaOf(const Picture& picture) {
+    return {0, 0, int(picture.front().size()), int(picture.size())};
+}
+
+// A picture as one text, a row a line, for a failure message that shows it
+// drawn.
+inline std::string Shown(const Picture& picture) {
+    std::string out = "\n";
+    for (const std::string& row : picture) out += row + "\n";
+    return out;
+}
+
 // The letters l, h, s and d for the system's frame colours, and "." for
 // `background`, as a reader of pixels maps them.
 std::map<plat::ColorRef, char> FrameLegend(plat::ColorRef background);

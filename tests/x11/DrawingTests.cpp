@@ -34,14 +34,8 @@ protected:
     }
 };
 
-// The area a picture shows: from the corner, its own size.
-Rect AreaOf(const Grid& picture) { return {0, 0, int(picture.front().size()), int(picture.size())}; }
-
-std::string Show(const Grid& grid) {
-    std::string out = "\n";
-    for (const std::string& row : grid) out += row + "\n";
-    return out;
-}
+using testsupport::AreaOf;
+using testsupport::Shown;
 
 TEST_F(DrawingTest, RectangleMatchesGdiForPenWidthsOneToThree) {
     const Legend legend{{kBackground, '.'}, {kRed, 'R'}, {kBlue, 'B'}};
@@ -53,7 +47,7 @@ TEST_F(DrawingTest, RectangleMatchesGdiForPenWidthsOneToThree) {
                 dc.Rectangle(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
             },
             AreaOf(c.expected), legend);
-        EXPECT_EQ(Show(got), Show(c.expected)) << c.name;
+        EXPECT_EQ(Shown(got), Shown(c.expected)) << c.name;
     }
 }
 
@@ -68,12 +62,12 @@ TEST_F(DrawingTest, RectangleFollowsTheOriginAndTheClip) {
             dc.Rectangle(0, 0, 6, 4);
         },
         {0, 0, 10, 6}, legend);
-    EXPECT_EQ(Show(got), Show({"..........",
-                               "..RRRR....",
-                               "..RBBB....",
-                               "..RBBB....",
-                               "..RRRR....",
-                               ".........."}));
+    EXPECT_EQ(Shown(got), Shown({"..........",
+                                 "..RRRR....",
+                                 "..RBBB....",
+                                 "..RBBB....",
+                                 "..RRRR....",
+                                 ".........."}));
 }
 
 const Legend kFrameLegend = testsupport::FrameLegend(kBackground);
@@ -82,7 +76,7 @@ TEST_F(DrawingTest, DrawEdgeMatchesGdiForEveryKindAndSomeSides) {
     for (const testsupport::EdgePicture& c : testsupport::Edges()) {
         const Grid got = Draw([&](DeviceContext& dc) { dc.DrawEdge({1, 1, 10, 8}, c.edge, c.sides); },
                               AreaOf(c.expected), kFrameLegend);
-        EXPECT_EQ(Show(got), Show(c.expected)) << c.name;
+        EXPECT_EQ(Shown(got), Shown(c.expected)) << c.name;
     }
 }
 
@@ -90,7 +84,7 @@ TEST_F(DrawingTest, PushButtonFrameMatchesGdiUpAndPushed) {
     for (const testsupport::PushButtonPicture& c : testsupport::PushButtonFrames()) {
         const Grid got = Draw([&](DeviceContext& dc) { dc.DrawPushButtonFrame(c.rect, c.pushed); },
                               AreaOf(c.expected), kFrameLegend);
-        EXPECT_EQ(Show(got), Show(c.expected)) << c.name;
+        EXPECT_EQ(Shown(got), Shown(c.expected)) << c.name;
     }
 }
 
@@ -107,7 +101,7 @@ TEST_F(DrawingTest, FocusRectMatchesGdiDotForDot) {
                 dc.DrawFocusRect(c.rect);
             },
             AreaOf(c.expected), legend, Rgb(0, 0, 0));
-        EXPECT_EQ(Show(got), Show(c.expected))
+        EXPECT_EQ(Shown(got), Shown(c.expected))
             << "rect " << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
             << c.rect.bottom << " origin " << c.originX;
     }
@@ -125,7 +119,7 @@ TEST_F(DrawingTest, FocusRectInvertsSoDrawingItTwiceRestores) {
             dc.DrawFocusRect({1, 1, 10, 8});
         },
         {0, 0, 12, 9}, legend, face);
-    EXPECT_EQ(Show(twice), Show(Grid(9, std::string(12, 'F'))));
+    EXPECT_EQ(Shown(twice), Shown(Grid(9, std::string(12, 'F'))));
 }
 
 TEST_F(DrawingTest, FillRectAndDrawBitmapStayInsideTheClip) {
@@ -143,12 +137,12 @@ TEST_F(DrawingTest, FillRectAndDrawBitmapStayInsideTheClip) {
             dc.DrawBitmap(*bitmap, 1, 0);
         },
         {0, 0, 9, 6}, legend);
-    EXPECT_EQ(Show(got), Show({".GGGGGG..",
-                               ".GGGGGG..",
-                               ".........",
-                               "...RBBR..",
-                               "...RBBR..",
-                               "........."}));
+    EXPECT_EQ(Shown(got), Shown({".GGGGGG..",
+                                 ".GGGGGG..",
+                                 ".........",
+                                 "...RBBR..",
+                                 "...RBBR..",
+                                 "........."}));
 }
 
 // Text: where its ink falls, not how each glyph looks.
