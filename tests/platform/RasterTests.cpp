@@ -82,16 +82,13 @@ private:
     Rect clip_;
 };
 
-std::string Show(const Grid& grid) {
-    std::string out = "\n";
-    for (const std::string& row : grid) out += row + "\n";
-    return out;
-}
-
 // A surface of a picture's own size.
 Surface SurfaceFor(const Grid& picture, ColorRef background = kBackground) {
-    return Surface(int(picture.front().size()), int(picture.size()), background);
+    const Rect area = testsupport::AreaOf(picture);
+    return Surface(area.Width(), area.Height(), background);
 }
+
+using testsupport::Shown;
 
 const Legend kPenAndBrush{{kBackground, '.'}, {kRed, 'R'}, {kBlue, 'B'}};
 const Legend kFrames = testsupport::FrameLegend(kBackground);
@@ -118,7 +115,7 @@ TEST(Raster, WidePenCentresOnTheOutlineFromTheOriginAndRoundsItsCorners) {
     s.SetPen(kRed, 3);
     s.SetBrush(0, BrushStyle::Clear);
     s.Rectangle(1, 1, 9, 7);
-    EXPECT_EQ(s.Show({{kBackground, '.'}, {kRed, 'R'}}), Show({"............",
+    EXPECT_EQ(s.Show({{kBackground, '.'}, {kRed, 'R'}}), Shown({"............",
                                                                 "..RRRRRRRR..",
                                                                 ".RRRRRRRRRR.",
                                                                 ".RRRRRRRRRR.",
@@ -136,7 +133,7 @@ TEST(Raster, RectangleMatchesGdi) {
         s.SetPen(kRed, c.penWidth);
         s.SetBrush(kBlue, c.solidBrush ? BrushStyle::Solid : BrushStyle::Clear);
         s.Rectangle(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
-        EXPECT_EQ(s.Show(kPenAndBrush), Show(c.expected)) << c.name;
+        EXPECT_EQ(s.Show(kPenAndBrush), Shown(c.expected)) << c.name;
     }
 }
 
@@ -144,7 +141,7 @@ TEST(Raster, EdgesMatchGdi) {
     for (const testsupport::EdgePicture& c : testsupport::Edges()) {
         Surface s = SurfaceFor(c.expected);
         s.DrawEdge({1, 1, 10, 8}, c.edge, c.sides);
-        EXPECT_EQ(s.Show(kFrames), Show(c.expected)) << c.name;
+        EXPECT_EQ(s.Show(kFrames), Shown(c.expected)) << c.name;
     }
 }
 
@@ -152,7 +149,7 @@ TEST(Raster, PushButtonFramesMatchGdi) {
     for (const testsupport::PushButtonPicture& c : testsupport::PushButtonFrames()) {
         Surface s = SurfaceFor(c.expected);
         s.DrawPushButtonFrame(c.rect, c.pushed);
-        EXPECT_EQ(s.Show(kFrames), Show(c.expected)) << c.name;
+        EXPECT_EQ(s.Show(kFrames), Shown(c.expected)) << c.name;
     }
 }
 
@@ -162,12 +159,12 @@ TEST(Raster, FocusFramesMatchGdiAndUndoThemselves) {
         Surface s = SurfaceFor(c.expected, Rgb(0, 0, 0));
         s.SetOrigin(c.originX, 0);
         s.DrawFocusRect(c.rect);
-        EXPECT_EQ(s.Show(inverted), Show(c.expected)) << "origin " << c.originX;
+        EXPECT_EQ(s.Show(inverted), Shown(c.expected)) << "origin " << c.originX;
         // One inversion of each pixel, whatever the walk visits twice, so a
         // second frame takes the first away.
         s.DrawFocusRect(c.rect);
         EXPECT_EQ(s.inversions, 2);
-        EXPECT_EQ(s.Show(inverted), Show(Grid(c.expected.size(), std::string(c.expected.front().size(), '.'))));
+        EXPECT_EQ(s.Show(inverted), Shown(Grid(c.expected.size(), std::string(c.expected.front().size(), '.'))));
     }
 }
 
@@ -186,15 +183,15 @@ protected:
 
 TEST_F(RasterText, CentresTheShownTextAndUnderlinesItsMnemonic) {
     s.DrawText("&Ab", {0, 0, 20, 9}, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    EXPECT_EQ(s.Show(legend), Show({"....................",
-                                    "....................",
-                                    ".......TToTTo.......",
-                                    ".......TToTTo.......",
-                                    ".......TToTTo.......",
-                                    ".......TToTTo.......",
-                                    ".......oooooo.......",
-                                    ".......TTT..........",
-                                    "...................."}));
+    EXPECT_EQ(s.Show(legend), Shown({"....................",
+                                     "....................",
+                                     ".......TToTTo.......",
+                                     ".......TToTTo.......",
+                                     ".......TToTTo.......",
+                                     ".......TToTTo.......",
+                                     ".......oooooo.......",
+                                     ".......TTT..........",
+                                     "...................."}));
 }
 
 TEST_F(RasterText, StaysInItsRectangleAndThenGivesTheClipBack) {
@@ -202,15 +199,15 @@ TEST_F(RasterText, StaysInItsRectangleAndThenGivesTheClipBack) {
     s.SetOrigin(2, 1);
     s.DrawText("x&yz", {0, 0, 5, 7}, 0);
     s.FillRect({8, -1, 10, 0}, Rgb(0, 255, 0));
-    EXPECT_EQ(s.Show(legend), Show({"..........GG........",
-                                    "..TT.TT.............",
-                                    "..TT.TT.............",
-                                    "..TT.TT.............",
-                                    "..TT.TT.............",
-                                    "....................",
-                                    ".....TT.............",
-                                    "....................",
-                                    "...................."}));
+    EXPECT_EQ(s.Show(legend), Shown({"..........GG........",
+                                     "..TT.TT.............",
+                                     "..TT.TT.............",
+                                     "..TT.TT.............",
+                                     "..TT.TT.............",
+                                     "....................",
+                                     ".....TT.............",
+                                     "....................",
+                                     "...................."}));
 }
 
 }  // namespace

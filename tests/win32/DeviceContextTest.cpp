@@ -63,9 +63,7 @@ protected:
         return rows;
     }
     // What a picture shows: from the corner, its own size.
-    Picture PixelsLike(const Picture& picture) const {
-        return Pixels({0, 0, int(picture.front().size()), int(picture.size())});
-    }
+    Picture PixelsLike(const Picture& picture) const { return Pixels(testsupport::AreaOf(picture)); }
     std::string Row(int y, int left, int right) const { return Pixels({left, y, right, y + 1})[0]; }
     std::string Column(int x, int top, int bottom) const {
         std::string column;
