@@ -4,6 +4,12 @@
 // family, else the system's configuration), maps an undecorated 492x473
 // window and draws the picture and one caption; nothing more. The launcher's
 // own figures are read against this one's.
+//
+//   floor [EIGHTHS]
+//
+// EIGHTHS (8 unless given) scales all of it as the launcher scales itself for
+// a denser screen: 16 is 192 dpi, the picture decoded at twice its size by
+// libjpeg, the window, the caption's place and its font twice as large.
 #include "X11Fonts.h"
 
 #include <X11/Xft/Xft.h>
@@ -24,6 +30,7 @@ namespace {
 
 constexpr int kWidth = 492, kHeight = 473;
 constexpr int kCaptionLeft = 150, kCaptionTop = 386, kCaptionWidth = 110, kCaptionHeight = 25;
+constexpr int kCaptionFontHeight = -11;
 constexpr char kCaption[] = "Instalare Velmora";
 
 struct DisplayCloser {
@@ -38,7 +45,7 @@ struct JpegDestroyer {
 
 // The picture as the screen's pixels, straight from the decoder: libjpeg-turbo
 // writes the 32-bit BGRX layout of a little-endian TrueColor screen itself.
-XImage* DecodePicture(Display* d, Visual* visual) {
+XImage* DecodePicture(Display* d, Visual* visual, int eighths) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);  // a broken picture ends the program
@@ -47,6 +54,8 @@ XImage* DecodePicture(Display* d, Visual* visual) {
     jpeg_mem_src(&cinfo, FloorSplashJpeg, FloorSplashJpegSize);
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_EXT_BGRX;
+    cinfo.scale_num = unsigned(eighths);
+    cinfo.scale_denom = 8;
     jpeg_start_decompress(&cinfo);
     const unsigned stride = cinfo.output_width * 4;
     // XDestroyImage frees the pixels with free().
@@ -65,7 +74,14 @@ XImage* DecodePicture(Display* d, Visual* visual) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int eighths = argc > 1 ? std::atoi(argv[1]) : 8;
+    if (eighths < 1 || eighths > 16) {
+        std::fprintf(stderr, "usage: floor [EIGHTHS 1-16]\n");
+        return 2;
+    }
+    const auto scaled = [eighths](int length) { return length * eighths / 8; };
+    const int width = scaled(kWidth), height = scaled(kHeight);
     std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display) return 1;
     Display* d = display.get();
@@ -77,21 +93,21 @@ int main() {
         return 1;
     }
 
-    std::unique_ptr<XImage, ImageDestroyer> picture(DecodePicture(d, visual));
+    std::unique_ptr<XImage, ImageDestroyer> picture(DecodePicture(d, visual, eighths));
     if (!picture) return 1;
 
     // B1's caption as the launcher shows it at first: focused, so bold. The
     // cache closes its fonts on the display, which outlives it.
     plat::x11::FontCache fonts(d, screen);
-    const plat::Font* font = fonts.HasUsableFont() ? fonts.Get({"MS Sans Serif", -11, true}) : nullptr;
+    const plat::Font* font = fonts.HasUsableFont() ? fonts.Get({"MS Sans Serif", scaled(kCaptionFontHeight), true}) : nullptr;
     if (!font) return 1;
     XftFont* opened = font->xft;
 
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;
     attributes.event_mask = ExposureMask;
-    const Window window = XCreateWindow(d, RootWindow(d, screen), (DisplayWidth(d, screen) - kWidth) / 2,
-                                        (DisplayHeight(d, screen) - kHeight) / 2, kWidth, kHeight, 0,
+    const Window window = XCreateWindow(d, RootWindow(d, screen), (DisplayWidth(d, screen) - width) / 2,
+                                        (DisplayHeight(d, screen) - height) / 2, width, height, 0,
                                         CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
                                         &attributes);
     const Atom motifHints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
@@ -110,15 +126,16 @@ int main() {
     const auto* caption = reinterpret_cast<const FcChar8*>(kCaption);
     const int length = int(std::strlen(kCaption));
     XftTextExtentsUtf8(d, opened, caption, length, &extents);
-    const int x = kCaptionLeft + (kCaptionWidth - extents.xOff) / 2;
-    const int baseline = kCaptionTop + (kCaptionHeight + opened->ascent - opened->descent) / 2;
+    const int x = scaled(kCaptionLeft) + (scaled(kCaptionWidth) - extents.xOff) / 2;
+    const int baseline = scaled(kCaptionTop) + (scaled(kCaptionHeight) + opened->ascent - opened->descent) / 2;
 
     XMapWindow(d, window);
     for (;;) {
         XEvent event;
         XNextEvent(d, &event);
         if (event.type != Expose || event.xexpose.count != 0) continue;
-        XPutImage(d, window, DefaultGC(d, screen), picture.get(), 0, 0, 0, 0, kWidth, kHeight);
+        XPutImage(d, window, DefaultGC(d, screen), picture.get(), 0, 0, 0, 0, unsigned(width),
+                  unsigned(height));
         XftDrawStringUtf8(draw.get(), &white, opened, x, baseline, caption, length);
     }
 }

@@ -213,17 +213,28 @@ DENSITY_BUDGET = 1.3
 
 
 def density(figures):
-    """The first frame at 192 dpi beside the one at 96, measured in turns."""
-    frames = {dpi: figures.get(f"density{dpi}", {}).get("first_frame_ms", []) for dpi in (96, 192)}
-    if not frames[96] or not frames[192]:
+    """The first frame at 192 dpi beside the one at 96, ours and the floor's,
+    measured in turns."""
+    def frames(name):
+        return figures.get(f"density{name}", {}).get("first_frame_ms", [])
+
+    if not frames("96") or not frames("192"):
         return []
-    low, high = median(frames[96]), median(frames[192])
-    return ["| Density | First complete frame, ms | CPU until then, ms |", "|---|---|---|"] + [
-        f"| {dpi} dpi | {cell(frames[dpi], None, 1)} | "
-        f"{cell(figures[f'density{dpi}'].get('start_cpu_ms', []), None, 1)} |" for dpi in (96, 192)
-    ] + ["", "| Target | Measured | |", "|---|---|---|",
-         f"| First frame at 192 dpi within {DENSITY_BUDGET}× the 96-dpi one | {high:.1f} ms = {high / low:.2f}× "
-         f"{low:.1f} ms | {verdict(high <= DENSITY_BUDGET * low)} |"]
+    rows = [("96 dpi", "96"), ("192 dpi", "192"), ("floor, 96 dpi", "floor96"), ("floor, 192 dpi", "floor192")]
+    out = ["| Density | First complete frame, ms | CPU until then, ms |", "|---|---|---|"] + [
+        f"| {title} | {cell(frames(name), None, 1)} | "
+        f"{cell(figures[f'density{name}'].get('start_cpu_ms', []), None, 1)} |"
+        for title, name in rows if frames(name)
+    ]
+    low, high = median(frames("96")), median(frames("192"))
+    out += ["", "| Target | Measured | |", "|---|---|---|",
+            f"| First frame at 192 dpi within {DENSITY_BUDGET}× the 96-dpi one | {high:.1f} ms = {high / low:.2f}× "
+            f"{low:.1f} ms | {verdict(high <= DENSITY_BUDGET * low)} |"]
+    if frames("floor96") and frames("floor192"):
+        floor_low, floor_high = median(frames("floor96")), median(frames("floor192"))
+        out.append(f"| The floor itself, for comparison (not a target) | {floor_high:.1f} ms = "
+                   f"{floor_high / floor_low:.2f}× {floor_low:.1f} ms | |")
+    return out
 
 
 def inprocess(path):
