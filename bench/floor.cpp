@@ -2,8 +2,10 @@
 // the picture with libjpeg, finds and opens the caption's font exactly as
 // the launcher does (its font cache: the lean catalogue when that holds the
 // family, else the system's configuration), maps an undecorated 492x473
-// window and draws the picture and one caption; nothing more. The launcher's
-// own figures are read against this one's.
+// window and draws the picture and the four captions the launcher's first
+// frame shows, each in its font and centred on its button's place, in white
+// or black, whichever the picture behind it shows up; nothing more (no button faces or edges). The launcher's own
+// figures are read against this one's.
 //
 //   floor [EIGHTHS]
 //
@@ -19,6 +21,7 @@
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include <jpeglib.h>
@@ -29,9 +32,22 @@ extern const std::size_t FloorSplashJpegSize;
 namespace {
 
 constexpr int kWidth = 492, kHeight = 473;
-constexpr int kCaptionLeft = 150, kCaptionTop = 386, kCaptionWidth = 110, kCaptionHeight = 25;
-constexpr int kCaptionFontHeight = -11;
-constexpr char kCaption[] = "Instalare Velmora";
+
+// The captions of the first frame and the fonts they are shown in: B1 has
+// the focus, so its caption is bold; the close button's caption is last, so
+// that a check on it sees the whole frame.
+struct Caption {
+    const char* text;
+    plat::FontRequest font;
+    int left, top, width, height;
+    bool white;  // on the dark band; the picture's top right corner is light
+};
+const Caption kCaptions[] = {
+    {"Instalare Velmora", {"MS Sans Serif", -11, true}, 150, 386, 110, 25, true},
+    {"Informatii", {"MS Sans Serif", -11, false}, 264, 386, 110, 25, true},
+    {"Exit", {"MS Sans Serif", -11, false}, 378, 386, 110, 25, true},
+    {"X", {"Arial", -12, true}, 472, 4, 18, 18, false},
+};
 
 struct DisplayCloser {
     void operator()(Display* d) const { XCloseDisplay(d); }
@@ -96,12 +112,32 @@ int main(int argc, char** argv) {
     std::unique_ptr<XImage, ImageDestroyer> picture(DecodePicture(d, visual, eighths));
     if (!picture) return 1;
 
-    // B1's caption as the launcher shows it at first: focused, so bold. The
-    // cache closes its fonts on the display, which outlives it.
+    // The cache closes its fonts on the display, which outlives it.
     plat::x11::FontCache fonts(d, screen);
-    const plat::Font* font = fonts.HasUsableFont() ? fonts.Get({"MS Sans Serif", scaled(kCaptionFontHeight), true}) : nullptr;
-    if (!font) return 1;
-    XftFont* opened = font->xft;
+    if (!fonts.HasUsableFont()) return 1;
+    struct Shown {
+        XftFont* font;
+        bool white;
+        const FcChar8* text;
+        int length, x, baseline;
+    };
+    Shown shown[std::size(kCaptions)];
+    for (std::size_t i = 0; i < std::size(kCaptions); ++i) {
+        const Caption& c = kCaptions[i];
+        plat::FontRequest request = c.font;
+        request.height = scaled(request.height);
+        const plat::Font* font = fonts.Get(request);
+        if (!font) return 1;
+        Shown& s = shown[i];
+        s.font = font->xft;
+        s.white = c.white;
+        s.text = reinterpret_cast<const FcChar8*>(c.text);
+        s.length = int(std::strlen(c.text));
+        XGlyphInfo extents{};
+        XftTextExtentsUtf8(d, s.font, s.text, s.length, &extents);
+        s.x = scaled(c.left) + (scaled(c.width) - extents.xOff) / 2;
+        s.baseline = scaled(c.top) + (scaled(c.height) + s.font->ascent - s.font->descent) / 2;
+    }
 
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;
@@ -118,16 +154,11 @@ int main(int argc, char** argv) {
     auto destroyDraw = [](XftDraw* draw) { XftDrawDestroy(draw); };
     std::unique_ptr<XftDraw, decltype(destroyDraw)> draw(
         XftDrawCreate(d, window, visual, DefaultColormap(d, screen)), destroyDraw);
-    XftColor white{};
-    const XRenderColor opaqueWhite{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-    if (!draw || !XftColorAllocValue(d, visual, DefaultColormap(d, screen), &opaqueWhite, &white)) return 1;
-
-    XGlyphInfo extents{};
-    const auto* caption = reinterpret_cast<const FcChar8*>(kCaption);
-    const int length = int(std::strlen(kCaption));
-    XftTextExtentsUtf8(d, opened, caption, length, &extents);
-    const int x = scaled(kCaptionLeft) + (scaled(kCaptionWidth) - extents.xOff) / 2;
-    const int baseline = scaled(kCaptionTop) + (scaled(kCaptionHeight) + opened->ascent - opened->descent) / 2;
+    XftColor white{}, black{};
+    const XRenderColor opaqueWhite{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, opaqueBlack{0, 0, 0, 0xFFFF};
+    if (!draw || !XftColorAllocValue(d, visual, DefaultColormap(d, screen), &opaqueWhite, &white) ||
+        !XftColorAllocValue(d, visual, DefaultColormap(d, screen), &opaqueBlack, &black))
+        return 1;
 
     XMapWindow(d, window);
     for (;;) {
@@ -136,6 +167,7 @@ int main(int argc, char** argv) {
         if (event.type != Expose || event.xexpose.count != 0) continue;
         XPutImage(d, window, DefaultGC(d, screen), picture.get(), 0, 0, 0, 0, unsigned(width),
                   unsigned(height));
-        XftDrawStringUtf8(draw.get(), &white, opened, x, baseline, caption, length);
+        for (const Shown& s : shown)
+            XftDrawStringUtf8(draw.get(), s.white ? &white : &black, s.font, s.x, s.baseline, s.text, s.length);
     }
 }

@@ -47,6 +47,7 @@ constexpr struct {
     {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
     {"_NET_WM_PID", &Atoms::netWmPid},
     {"_NET_FRAME_EXTENTS", &Atoms::netFrameExtents},
+    {"WM_LOCALE_NAME", &Atoms::wmLocaleName},
 };
 static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms), "an atom without a name");
 
@@ -229,6 +230,7 @@ Rect Connection::PlacementMonitor() const {
     auto area = [](const XRRMonitorInfo& m) { return Rect{m.x, m.y, m.x + m.width, m.y + m.height}; };
     for (int i = 0; i < count; ++i)
         if (monitors[i].primary) return area(monitors[i]);
+    if (count == 1) return area(monitors[0]);
     ::Window rootBack = None, child = None;
     int x = 0, y = 0, windowX = 0, windowY = 0;
     unsigned buttons = 0;

@@ -17,7 +17,8 @@ namespace plat::x11 {
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, motifWmHints, netWmName, utf8String, netWmIcon,
         netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, netActiveWindow,
-        netSupportingWmCheck, netWmPid, netFrameExtents;
+        netSupportingWmCheck, netWmPid, netFrameExtents,
+        wmLocaleName;  // not ours: Xlib's XSetWMProperties asks for it, then from its cache
 };
 
 // Something that owns a top-level window and takes its events.

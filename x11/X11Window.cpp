@@ -156,9 +156,13 @@ void X11Window::Show() {
     XEvent mapped;
     XIfEvent(display_, &mapped, IsMapNotifyOf, reinterpret_cast<XPointer>(&w));
     // A window manager hands new windows the focus; without one nobody does.
-    if (!connection_.WindowManagerRunning())
+    if (!connection_.WindowManagerRunning()) {
         XSetInputFocus(display_, w, RevertToParent, CurrentTime);
-    else if (framedAndCentred_)
+        // The focus events it brings are queued behind the exposure before
+        // the first paint, so that the active look is painted straight after
+        // it instead of a round trip later.
+        XSync(display_, False);
+    } else if (framedAndCentred_)
         CentreFrame();
     XFlush(display_);
 }

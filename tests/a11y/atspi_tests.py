@@ -61,7 +61,9 @@ def states(accessible):
 
 
 def children(accessible):
-    return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
+    # A child that goes between the count and the fetch (a box closing) comes back as None.
+    fetched = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
+    return [child for child in fetched if child is not None]
 
 
 class Launcher(unittest.TestCase):
