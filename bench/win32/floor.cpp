@@ -1,7 +1,9 @@
 // The Windows floor: what no Win32 launcher can skip before its first frame.
-// It decodes the picture with the same libjpeg-turbo, opens the caption's
-// font, shows a borderless 492x473 window centred in the work area and paints
-// the picture and one caption; nothing more. Autorun.exe's figures under
+// It decodes the picture with the same libjpeg-turbo, opens the first frame's
+// three fonts, shows a borderless 492x473 window centred in the work area and
+// paints the picture and the four captions, each centred on its button's
+// place, in white or black, whichever the picture behind it shows up; nothing
+// more (no button faces or edges). Autorun.exe's figures under
 // Wine are read against this one's, run the same way beside it.
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <cstring>
@@ -17,11 +19,26 @@ extern const std::size_t FloorSplashJpegSize;
 namespace {
 
 constexpr int kWidth = 492, kHeight = 473;
-constexpr RECT kCaption{150, 386, 260, 411};
-constexpr wchar_t kCaptionText[] = L"Instalare Velmora";
+
+// B1 has the focus, so its caption is bold; the close button's caption is
+// last, so that a check on it sees the whole frame.
+struct Caption {
+    const wchar_t* text;
+    const wchar_t* family;
+    int height;
+    bool bold;
+    RECT place;
+    COLORREF colour;  // white on the dark band; the picture's top right corner is light
+    HFONT font;
+};
+Caption captions[] = {
+    {L"Instalare Velmora", L"MS Sans Serif", -11, true, {150, 386, 260, 411}, RGB(255, 255, 255), nullptr},
+    {L"Informatii", L"MS Sans Serif", -11, false, {264, 386, 374, 411}, RGB(255, 255, 255), nullptr},
+    {L"Exit", L"MS Sans Serif", -11, false, {378, 386, 488, 411}, RGB(255, 255, 255), nullptr},
+    {L"X", L"Arial", -12, true, {472, 4, 490, 22}, RGB(0, 0, 0), nullptr},
+};
 
 HDC pictureDc = nullptr;
-HFONT font = nullptr;
 
 // The picture as a top-down 32-bit DIB, written by the decoder itself.
 HBITMAP DecodePicture() {
@@ -58,11 +75,13 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
         BitBlt(dc, 0, 0, kWidth, kHeight, pictureDc, 0, 0, SRCCOPY);
-        SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(255, 255, 255));
-        RECT caption = kCaption;
-        DrawTextW(dc, kCaptionText, -1, &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        for (const Caption& c : captions) {
+            SelectObject(dc, c.font);
+            SetTextColor(dc, c.colour);
+            RECT place = c.place;
+            DrawTextW(dc, c.text, -1, &place, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
         EndPaint(hwnd, &paint);
         return 0;
     }
@@ -82,8 +101,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!picture) return 1;
     pictureDc = CreateCompatibleDC(nullptr);
     SelectObject(pictureDc, picture);
-    font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+    for (Caption& c : captions)
+        c.font = CreateFontW(c.height, 0, 0, 0, c.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                             c.family);
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
