@@ -1,17 +1,18 @@
 // The floor: what no X11 launcher can skip before its first frame. It decodes
-// the picture with libjpeg, finds and opens the caption's font exactly as
+// the picture with libjpeg, finds and opens the captions' fonts exactly as
 // the launcher does (its font cache: the lean catalogue when that holds the
 // family, else the system's configuration), maps an undecorated 492x473
 // window and draws the picture and the four captions the launcher's first
 // frame shows, each in its font and centred on its button's place, in white
-// or black, whichever the picture behind it shows up; nothing more (no button faces or edges). The launcher's own
-// figures are read against this one's.
+// or black, whichever the picture behind it shows up; nothing more (no
+// button faces or edges). The launcher's own figures are read against this
+// one's.
 //
 //   floor [EIGHTHS]
 //
 // EIGHTHS (8 unless given) scales all of it as the launcher scales itself for
 // a denser screen: 16 is 192 dpi, the picture decoded at twice its size by
-// libjpeg, the window, the caption's place and its font twice as large.
+// libjpeg, the window, the captions' places and their fonts twice as large.
 #include "X11Fonts.h"
 
 #include <X11/Xft/Xft.h>
