@@ -412,7 +412,7 @@ HRESULT AccessibilityRuntime::StandardObject(HWND hwnd, LONG objectId, REFIID ri
 
 void AccessibilityRuntime::Disconnect(IUnknown* object) const {
     // Drops the references clients in other processes still hold.
-    if (coDisconnectObject_) coDisconnectObject_(object, 0);
+    coDisconnectObject_(object, 0);
 }
 
 BSTR AccessibilityRuntime::String(const std::string& utf8) const {

@@ -2,6 +2,7 @@
 
 #include "Text.h"
 #include "X11Connection.h"
+#include "XResource.h"
 
 #include <X11/Xatom.h>
 #include <atk-bridge.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,6 +168,17 @@ constexpr StateMap kStates[] = {
     {AS_MODAL, {ATK_STATE_MODAL, ATK_STATE_INVALID}},
 };
 
+// Calls `f(ours, atk)` for each ATK state that stands for one of ours in `mask`.
+template <class F>
+void ForEachAtkState(unsigned mask, F f) {
+    for (const StateMap& map : kStates) {
+        if (!(mask & map.ours)) continue;
+        for (AtkStateType state : map.atk) {
+            if (state != ATK_STATE_INVALID) f(map.ours, state);
+        }
+    }
+}
+
 // The window of a node whose window is still there, or null.
 Shown* LiveWindow(AtkObject* object) {
     Node* node = AsNode(object);
@@ -239,12 +252,7 @@ AtkStateSet* NodeStates(AtkObject* object) {
     }
     if (!window) return set;
     const unsigned states = window->content.States(node->element);
-    for (const StateMap& map : kStates) {
-        if (!(states & map.ours)) continue;
-        for (AtkStateType state : map.atk) {
-            if (state != ATK_STATE_INVALID) api.atk_state_set_add_state(set, state);
-        }
-    }
+    ForEachAtkState(states, [set](unsigned, AtkStateType state) { api.atk_state_set_add_state(set, state); });
     return set;
 }
 
@@ -375,8 +383,6 @@ void InitAction(gpointer iface, gpointer) {
     action->get_keybinding = ActionKeybinding;
 }
 
-void InitWindow(gpointer, gpointer) {}
-
 // The three kinds' types, registered once for the process.
 GType TypeOf(Kind kind) {
     static GType types[3] = {};
@@ -388,16 +394,13 @@ GType TypeOf(Kind kind) {
     info.instance_size = sizeof(Node);
     static const char* const names[] = {"AutorunApplication", "AutorunWindow", "AutorunControl"};
     type = api.g_type_register_static(api.atk_object_get_type(), names[int(kind)], &info, GTypeFlags(0));
+    if (kind == Kind::Application) return type;
     const GInterfaceInfo component{InitComponent, nullptr, nullptr};
-    const GInterfaceInfo action{InitAction, nullptr, nullptr};
-    const GInterfaceInfo window{InitWindow, nullptr, nullptr};
-    if (kind == Kind::Window) {
-        api.g_type_add_interface_static(type, api.atk_component_get_type(), &component);
-        api.g_type_add_interface_static(type, api.atk_window_get_type(), &window);
-    } else if (kind == Kind::Child) {
-        api.g_type_add_interface_static(type, api.atk_component_get_type(), &component);
-        api.g_type_add_interface_static(type, api.atk_action_get_type(), &action);
-    }
+    api.g_type_add_interface_static(type, api.atk_component_get_type(), &component);
+    // A window's interface has only signals, which the bridge emits for us.
+    const GInterfaceInfo window{}, action{InitAction, nullptr, nullptr};
+    if (kind == Kind::Window) api.g_type_add_interface_static(type, api.atk_window_get_type(), &window);
+    else api.g_type_add_interface_static(type, api.atk_action_get_type(), &action);
     return type;
 }
 
@@ -450,14 +453,12 @@ std::string RootWindowBus(Display* display) {
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string address;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1024, False, XA_STRING, &type,
-                           &format, &items, &after, &data) == Success &&
-        data && format == 8)
-        address.assign(reinterpret_cast<const char*>(data), items);
-    if (data) XFree(data);
-    return address;
+    unsigned char* raw = nullptr;
+    const bool read = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1024, False, XA_STRING,
+                                         &type, &format, &items, &after, &raw) == Success;
+    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+    if (!read || !data || format != 8) return {};
+    return std::string(reinterpret_cast<const char*>(data.get()), items);
 }
 
 // Cheap signs of a running accessibility bus, in the order the bridge
@@ -528,13 +529,9 @@ void Shown::StatesChanged(int element) {
     // clients reject.
     const unsigned told = ~unsigned(AS_FOCUSED | AS_ACTIVE | AS_DEFAULT);
     const unsigned changed = (now ^ std::exchange(states[std::size_t(element)], now)) & told;
-    for (const StateMap& map : kStates) {
-        if (!(changed & map.ours)) continue;
-        for (AtkStateType state : map.atk) {
-            if (state != ATK_STATE_INVALID)
-                api.atk_object_notify_state_change(AsAtk(NodeOf(element)), state, (now & map.ours) != 0);
-        }
-    }
+    ForEachAtkState(changed, [&](unsigned ours, AtkStateType state) {
+        api.atk_object_notify_state_change(AsAtk(NodeOf(element)), state, (now & ours) != 0);
+    });
 }
 
 void Shown::BoundsChanged(int element) {
@@ -615,7 +612,7 @@ void Accessibility::RemoveWindow(::Window window) {
 }
 
 void Accessibility::Start() {
-    if (std::exchange(started_, true) || theBridge || !BusRuns(connection_.display()) || !api.Load()) return;
+    if (theBridge || !BusRuns(connection_.display()) || !api.Load()) return;
     auto bridge = std::make_unique<Bridge>(connection_);
     bridge->application = bridge->NewNode(Kind::Application, nullptr, 0);
     theBridge = bridge.get();

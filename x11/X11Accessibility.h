@@ -45,7 +45,6 @@ private:
 
     Connection& connection_;
     std::vector<Registered> windows_;
-    bool started_ = false;
     std::unique_ptr<Bridge> bridge_;
 };
 

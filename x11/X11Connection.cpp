@@ -134,10 +134,6 @@ constexpr int kLeastDpi = 48, kMostDpi = 960;
 
 }  // namespace
 
-Connection::Connection() = default;
-
-Connection::~Connection() = default;
-
 bool Connection::Open(std::string& error) {
     display_.reset(XOpenDisplay(nullptr));
     if (!display_) {

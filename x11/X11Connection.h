@@ -33,8 +33,7 @@ public:
 
 class Connection {
 public:
-    Connection();
-    ~Connection();
+    Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 

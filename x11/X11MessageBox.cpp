@@ -35,15 +35,15 @@ using Role = SysColorIndex;
 // whenever the box is active.
 class MessageBoxContent final : public WindowEvents, public AccessibleContent {
 public:
+    // `caption` and `text` as shown: valid UTF-8.
     MessageBoxContent(const Metrics& metrics, const Font* font, const std::string& caption, const std::string& text,
                       const std::vector<std::string>& lines, int width, int height)
         : font_(font),
-          caption_(ValidUtf8(caption)),
+          caption_(caption),
           text_(text),
           button_{(width - metrics.buttonWidth) / 2, height - metrics.margin - metrics.buttonHeight,
                   (width - metrics.buttonWidth) / 2 + metrics.buttonWidth, height - metrics.margin},
-          textArea_{metrics.margin, metrics.margin, width - metrics.margin,
-                    metrics.margin + int(lines.size()) * (font ? font->CellHeight() : 0)},
+          textArea_{metrics.margin, metrics.margin, width - metrics.margin, button_.top - metrics.textToButton},
           width_(width),
           height_(height),
           margin_(metrics.margin) {
@@ -191,7 +191,7 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
     auto widthOf = [font](const std::string& s) { return font ? font->TextWidth(s) : 0; };
     const Rect monitor = connection.PlacementMonitor();
     const int maxTextWidth = std::max(metrics.buttonWidth, monitor.Width() * 2 / 3 - 2 * metrics.margin);
-    const std::string shownText = ValidUtf8(text);
+    const std::string shownCaption = ValidUtf8(caption), shownText = ValidUtf8(text);
     const std::vector<std::string> lines = WrapText(shownText, maxTextWidth, widthOf);
 
     int textWidth = 0;
@@ -199,11 +199,11 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
     const int lineHeight = font ? font->CellHeight() : 0;
     const int width =
         std::max({textWidth + 2 * metrics.margin, metrics.buttonWidth + 2 * metrics.margin, metrics.minimumWidth,
-                  std::min(widthOf(ValidUtf8(caption)) + metrics.titleAllowance, maxTextWidth)});
+                  std::min(widthOf(shownCaption) + metrics.titleAllowance, maxTextWidth)});
     const int height = metrics.margin + int(lines.size()) * lineHeight + metrics.textToButton +
                        metrics.buttonHeight + metrics.margin;
 
-    MessageBoxContent content(metrics, font, caption, shownText, lines, width, height);
+    MessageBoxContent content(metrics, font, shownCaption, shownText, lines, width, height);
     WindowParams params;
     params.title = caption;
     params.clientWidth = width;

@@ -152,18 +152,18 @@ void X11Window::SetProperties(const WindowParams& params, int x, int y,
 void X11Window::Show() {
     if (!window_) return;
     ::Window w = window_.get();
+    const bool managed = connection_.WindowManagerRunning();
+    XMapRaised(display_, w);
     // A window manager hands new windows the focus; without one nobody does.
-    if (!connection_.WindowManagerRunning()) {
+    if (!managed) {
         // Nobody redirects the map, so the window is viewable once the server
         // has taken the request and the focus request can follow straight
         // away. One round trip then queues the exposure and the focus events
         // together, and the first paint already knows the window is active.
-        XMapRaised(display_, w);
         XSetInputFocus(display_, w, RevertToParent, CurrentTime);
         XSync(display_, False);
         return;
     }
-    XMapRaised(display_, w);
     XEvent mapped;
     XIfEvent(display_, &mapped, IsMapNotifyOf, reinterpret_cast<XPointer>(&w));
     if (framedAndCentred_) CentreFrame();

@@ -107,7 +107,7 @@ class Launcher(unittest.TestCase):
     def find_application(self):
         desktop = Atspi.get_desktop(0)
         for app in children(desktop):
-            if app is not None and app.get_name() == "Autorun" and app.get_process_id() == self.process.pid:
+            if app.get_name() == "Autorun" and app.get_process_id() == self.process.pid:
                 return app
         return None
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TestSupport.h"
@@ -72,8 +73,7 @@ VARIANT Child(long id) {
 }
 
 std::string Text(BSTR text) {
-    std::string narrow;
-    for (UINT i = 0; text && i < SysStringLen(text); ++i) narrow += text[i] < 0x80 ? char(text[i]) : '?';
+    const std::string narrow = text ? win32::Narrow(std::wstring_view(text, SysStringLen(text))) : std::string();
     SysFreeString(text);
     return narrow;
 }
@@ -180,7 +180,7 @@ TEST_F(AccessibilityTest, ElementsReadAsTheSystemsOwnPushButtons) {
         {CHILDID_SELF, ROLE_SYSTEM_DIALOG, "Velmora 5", "", "", ""},
         {1, ROLE_SYSTEM_PUSHBUTTON, "Instalare Velmora", "Alt+I", "Press", "Instalare program"},
         {3, ROLE_SYSTEM_PUSHBUTTON, "Exit", "Alt+E", "Press", ""},
-        {4, ROLE_SYSTEM_PUSHBUTTON, "?nchide", "", "Press", ""},  // UTF-8 reaches the client as UTF-16
+        {4, ROLE_SYSTEM_PUSHBUTTON, "Închide", "", "Press", ""},  // UTF-8 there and back through UTF-16
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.name);
@@ -190,10 +190,6 @@ TEST_F(AccessibilityTest, ElementsReadAsTheSystemsOwnPushButtons) {
         EXPECT_EQ(String(&IAccessible::get_accDefaultAction, e.id), e.action);
         EXPECT_EQ(String(&IAccessible::get_accDescription, e.id), e.description);
     }
-    BSTR closeName = nullptr;
-    ASSERT_EQ(object_->get_accName(Child(4), &closeName), S_OK);
-    EXPECT_EQ(std::wstring(closeName, SysStringLen(closeName)), L"\u00CEnchide");
-    SysFreeString(closeName);
 }
 
 TEST_F(AccessibilityTest, StatesMapOntoTheSystemsStates) {
@@ -277,8 +273,14 @@ TEST_F(AccessibilityTest, TheDefaultActionRunsFromTheEventLoopAfterTheAnswer) {
     EXPECT_EQ(object_->get_accDefaultAction(Child(3), &action), DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(object_->accDoDefaultAction(Child(CHILDID_SELF)), DISP_E_MEMBERNOTFOUND);
 
-    // As while a message box holds the window's input.
+    // A message box that comes up between the answer and the loop takes the
+    // window's input: the action posted before it is dropped.
+    ASSERT_EQ(object_->accDoDefaultAction(Child(1)), S_OK);
     EnableWindow(hwnd_, FALSE);
+    testsupport::PumpMessages();
+    EXPECT_EQ(content_.actions, std::vector<int>{2});
+
+    // As while a message box holds the window's input.
     EXPECT_EQ(object_->accDoDefaultAction(Child(1)), E_FAIL);
     testsupport::PumpMessages();
     EXPECT_EQ(content_.actions, std::vector<int>{2});

@@ -28,12 +28,11 @@ std::vector<Fields> ReadReport(const fs::path& file) {
     return lines;
 }
 
-// A path as the launcher passes it to Windows, in UTF-8 as the client reads it.
-std::string DosPath(const fs::path& path) {
-    std::string dos = "Z:" + path.string();
-    for (char& c : dos)
-        if (c == '/') c = '\\';
-    return dos;
+// A state as the client writes it.
+std::string Hex(unsigned long value) {
+    std::ostringstream out;
+    out << "0x" << std::hex << value;
+    return out.str();
 }
 
 constexpr long kPushButton = 43, kClientArea = 10;  // ROLE_SYSTEM_PUSHBUTTON, ROLE_SYSTEM_CLIENT
@@ -74,14 +73,18 @@ protected:
     }
 
     // The focus events of the launcher's children that `watcher` has
-    // reported in `file` so far, as "child-id name".
-    std::vector<std::string> ChildFocus(const fs::path& file) const {
+    // reported in `file` so far, as "child-id name". Once the events are all
+    // in, `checked` also expects each to come from a push button of the
+    // client area.
+    std::vector<std::string> ChildFocus(const fs::path& file, bool checked = false) const {
         std::vector<std::string> seen;
         for (const Fields& line : ReadReport(file)) {
             // focus TITLE CLASS OBJECT CHILD ROLE NAME
             if (line.size() != 7 || line[0] != "focus" || line[1] != "Autorun" || line[4] == "0") continue;
-            EXPECT_EQ(line[3], "-4") << "not the client area's (OBJID_CLIENT)";
-            EXPECT_EQ(line[5], std::to_string(kPushButton)) << line[6];
+            if (checked) {
+                EXPECT_EQ(line[3], "-4") << "not the client area's (OBJID_CLIENT)";
+                EXPECT_EQ(line[5], std::to_string(kPushButton)) << line[6];
+            }
             seen.push_back(line[4] + " " + line[6]);
         }
         return seen;
@@ -120,10 +123,8 @@ TEST_F(AccessibilityTest, TheClientReadsTheWindowAndItsFourButtons) {
     ASSERT_EQ(report.size(), 5u) << "the window and four children";
 
     // window ROLE NAME STATE COUNT LOCATION FOCUS FIRST LAST
-    const std::string windowLocation = std::to_string(client().x) + " " + std::to_string(client().y) + " " +
-                                       std::to_string(kWindowWidth) + " " + std::to_string(kWindowHeight);
-    EXPECT_EQ(report[0], (Fields{"window", std::to_string(kClientArea), "Autorun", "0x100000", "4", windowLocation,
-                                 "1", "1", "4"}));
+    EXPECT_EQ(report[0], (Fields{"window", std::to_string(kClientArea), "Autorun", Hex(kFocusable), "4",
+                                 Location({"window", 0, 0, kWindowWidth, kWindowHeight}), "1", "1", "4"}));
 
     struct Expected {
         const Control& control;
@@ -144,10 +145,8 @@ TEST_F(AccessibilityTest, TheClientReadsTheWindowAndItsFourButtons) {
     for (std::size_t i = 0; i < 4; ++i) {
         const Expected& e = children[i];
         const std::string id = std::to_string(i + 1);
-        std::ostringstream state;
-        state << "0x" << std::hex << e.state;
         // child ID ROLE NAME STATE SHORTCUT ACTION LOCATION DESCRIPTION NEXT PREVIOUS LEFT RIGHT HIT
-        EXPECT_EQ(report[i + 1], (Fields{"child", id, std::to_string(kPushButton), e.name, state.str(), e.shortcut,
+        EXPECT_EQ(report[i + 1], (Fields{"child", id, std::to_string(kPushButton), e.name, Hex(e.state), e.shortcut,
                                          "Press", Location(e.control), e.description, e.next, e.previous, e.left,
                                          e.right, id}));
     }
@@ -160,13 +159,13 @@ TEST_F(AccessibilityTest, FocusEventsFollowTheStartUpFocusAndATabRound) {
 
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Eventually([&] { return !ChildFocus(file).empty(); }, 20s)) << "no focus event at start-up";
-    EXPECT_EQ(ChildFocus(file), std::vector<std::string>{"1 Instalare Velmora"});
+    EXPECT_EQ(ChildFocus(file, true), std::vector<std::string>{"1 Instalare Velmora"});
 
     Keys({"Tab", "Tab", "Tab", "Left"});
     const std::vector<std::string> round{"1 Instalare Velmora", "2 Informatii", "3 Exit", "1 Instalare Velmora",
                                          "4 Close"};
     EXPECT_TRUE(Eventually([&] { return ChildFocus(file).size() >= round.size(); }, 20s));
-    EXPECT_EQ(ChildFocus(file), round);
+    EXPECT_EQ(ChildFocus(file, true), round);
 }
 
 TEST_F(AccessibilityTest, PressingInstalareVelmoraStartsSetupInItsOwnFolder) {
@@ -204,7 +203,7 @@ TEST_F(AccessibilityTest, TheMessageBoxOfAPressReadsItsTextAndHoldsOffOtherPress
     }
     // Wine's objects read the text as a caption, dropping its "&" (the medium's
     // name has one); Windows' keep it, as the box shows it.
-    const std::string text = "Missing file: " + DosPath(ReadMe());
+    const std::string text = "Missing file: " + LauncherPath(ReadMe());
     std::string asCaption = text;
     asCaption.erase(std::remove(asCaption.begin(), asCaption.end(), '&'), asCaption.end());
     EXPECT_TRUE(std::find(names.begin(), names.end(), text) != names.end() ||
@@ -224,7 +223,7 @@ TEST_F(AccessibilityTest, TheMessageBoxOfAPressReadsItsTextAndHoldsOffOtherPress
     const std::vector<std::string> said{"1 Instalare Velmora", "2 Informatii", "2 Informatii"};
     EXPECT_TRUE(Eventually([&] { return ChildFocus(focus).size() >= said.size(); }, 20s));
     ASSERT_TRUE(HasKeyboardFocus(window()));
-    EXPECT_EQ(ChildFocus(focus), said);
+    EXPECT_EQ(ChildFocus(focus, true), said);
     EXPECT_EQ(Press("Exit"), "0x0");
     EXPECT_EQ(WaitForExit(), 0);
 }
