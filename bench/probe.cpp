@@ -13,7 +13,9 @@
 //
 // The figures go to standard output as one line of key=value pairs.
 #include <X11/Xlib.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -203,11 +205,11 @@ private:
     pid_t pid_ = -1;
 };
 
+struct XFreeDeleter {
+    void operator()(void* p) const { XFree(p); }
+};
 struct DisplayCloser {
     void operator()(Display* d) const { XCloseDisplay(d); }
-};
-struct ImageDestroyer {
-    void operator()(XImage* image) const { XDestroyImage(image); }
 };
 
 // Channel position of a TrueColor mask: shift to the low bits and the bit count.
@@ -246,11 +248,29 @@ public:
         red_ = Channel(visual->red_mask);
         green_ = Channel(visual->green_mask);
         blue_ = Channel(visual->blue_mask);
+        if (!ReadPixelFormat(d)) return false;
         width_ = DisplayWidth(d, DefaultScreen(d));
         height_ = DisplayHeight(d, DefaultScreen(d));
         XSelectInput(d, root_, SubstructureNotifyMask);
         XSync(d, False);
         return true;
+    }
+
+    // How the server lays out the root's pixels in the images it sends:
+    // whole bytes per pixel only, as every TrueColor screen of today has.
+    bool ReadPixelFormat(Display* d) {
+        const int depth = DefaultDepth(d, DefaultScreen(d));
+        int count = 0;
+        std::unique_ptr<XPixmapFormatValues, XFreeDeleter> formats(XListPixmapFormats(d, &count));
+        for (int i = 0; formats && i < count; ++i) {
+            const XPixmapFormatValues& f = formats.get()[i];
+            if (f.depth != depth || f.bits_per_pixel % 8 || f.bits_per_pixel > 32) continue;
+            bitsPerPixel_ = f.bits_per_pixel;
+            scanlinePad_ = f.scanline_pad;
+            lsbFirst_ = ImageByteOrder(d) == LSBFirst;
+            return true;
+        }
+        return false;
     }
 
     Display* display() const { return display_.get(); }
@@ -301,13 +321,36 @@ public:
 
     const Geometry& watched() const { return watched_; }
 
-    // Every check holds on the screen as it is now.
+    // Every check holds on the screen as it is now. The areas of all checks
+    // are asked for together and come back in one round trip, so that the
+    // look takes as long for a program with many checks as for one with few.
     bool Shows(const std::vector<Check>& checks) {
         if (!watched_.window) return false;
+        std::vector<Area> areas;
+        areas.reserve(checks.size());
         for (const Check& c : checks) {
-            if (!Holds(c)) return false;
+            Area a;
+            a.x = std::max(watched_.x + c.x, 0);
+            a.y = std::max(watched_.y + c.y, 0);
+            a.right = std::min(watched_.x + c.x + c.width, width_);
+            a.bottom = std::min(watched_.y + c.y + c.height, height_);
+            if (a.right <= a.x || a.bottom <= a.y) return false;
+            areas.push_back(a);
         }
-        return true;
+        xcb_connection_t* connection = XGetXCBConnection(display());
+        std::vector<xcb_get_image_cookie_t> asked;
+        asked.reserve(areas.size());
+        for (const Area& a : areas)
+            asked.push_back(xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(a.x),
+                                          int16_t(a.y), uint16_t(a.right - a.x), uint16_t(a.bottom - a.y),
+                                          ~0u));
+        bool all = true;
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+                xcb_get_image_reply(connection, asked[i], nullptr), std::free);
+            all = all && image && Holds(checks[i], areas[i], xcb_get_image_data(image.get()));
+        }
+        return all;
     }
 
     // Waits up to `seconds` for the screen to show (or no longer show) the
@@ -336,18 +379,21 @@ public:
     }
 
 private:
-    bool Holds(const Check& c) {
-        int x = watched_.x + c.x, y = watched_.y + c.y;
-        int right = std::min(x + c.width, width_), bottom = std::min(y + c.height, height_);
-        x = std::max(x, 0);
-        y = std::max(y, 0);
-        if (right <= x || bottom <= y) return false;
-        std::unique_ptr<XImage, ImageDestroyer> image(
-            XGetImage(display(), root_, x, y, unsigned(right - x), unsigned(bottom - y), AllPlanes, ZPixmap));
-        if (!image) return false;
-        for (int row = 0; row < bottom - y; ++row) {
-            for (int col = 0; col < right - x; ++col) {
-                unsigned long pixel = XGetPixel(image.get(), col, row);
+    struct Area {
+        int x = 0, y = 0, right = 0, bottom = 0;
+    };
+
+    // Some pixel of `area`, as `data` holds it in the server's Z format,
+    // has the check's colour.
+    bool Holds(const Check& c, const Area& area, const uint8_t* data) const {
+        const int bytes = bitsPerPixel_ / 8, width = area.right - area.x;
+        const int stride = (width * bitsPerPixel_ + scanlinePad_ - 1) / scanlinePad_ * scanlinePad_ / 8;
+        for (int row = 0; row < area.bottom - area.y; ++row) {
+            for (int col = 0; col < width; ++col) {
+                const uint8_t* at = data + row * stride + col * bytes;
+                unsigned long pixel = 0;
+                for (int b = 0; b < bytes; ++b)
+                    pixel |= (unsigned long)at[b] << (8 * (lsbFirst_ ? b : bytes - 1 - b));
                 if (std::abs(red_.Value(pixel) - c.red) <= c.tolerance &&
                     std::abs(green_.Value(pixel) - c.green) <= c.tolerance &&
                     std::abs(blue_.Value(pixel) - c.blue) <= c.tolerance)
@@ -360,6 +406,8 @@ private:
     std::unique_ptr<Display, DisplayCloser> display_;
     Window root_ = None;
     Channel red_{0}, green_{0}, blue_{0};
+    int bitsPerPixel_ = 32, scanlinePad_ = 32;
+    bool lsbFirst_ = true;
     int width_ = 0, height_ = 0;
     int minWidth_ = 1, minHeight_ = 1;
     Geometry watched_;
