@@ -98,24 +98,17 @@ int ParseDpi(const char* text, unsigned size) {
     return digits ? int(value + 0.5) : 0;
 }
 
-// The resource database of the screen: the display's resources
-// (RESOURCE_MANAGER, what `xrdb -merge` sets) with the screen's own
-// (SCREEN_RESOURCES) over them.
-int ResourceDpi(Display* d, int screen) {
-    XrmInitialize();
+// Xft.dpi from the display's resources (RESOURCE_MANAGER, what `xrdb -merge`
+// sets), which Xlib fetched with the connection: where Xft, GTK and Qt look.
+int ResourceDpi(Display* d) {
     const char* all = XResourceManagerString(d);
-    OwnedDatabase database(all ? XrmGetStringDatabase(all) : nullptr);
-    if (const char* own = XScreenResourceString(ScreenOfDisplay(d, screen))) {
-        XrmDatabase screenOnly = XrmGetStringDatabase(own);
-        XFree(const_cast<char*>(own));
-        XrmDatabase combined = database.release();
-        XrmCombineDatabase(screenOnly, &combined, True);  // takes screenOnly
-        database.reset(combined);
-    }
-    if (!database) return 0;
+    if (!all) return 0;
+    XrmInitialize();
+    OwnedDatabase database(XrmGetStringDatabase(all));
     char* type = nullptr;
     XrmValue value{};
-    if (!XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) || !value.addr) return 0;
+    if (!database || !XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) || !value.addr)
+        return 0;
     return ParseDpi(value.addr, value.size);
 }
 
@@ -187,13 +180,11 @@ bool Connection::Open(std::string& error) {
     XInternAtoms(d, names, int(count), False, atoms);
     for (std::size_t i = 0; i < count; ++i) atoms_.*kAtomNames[i].slot = atoms[i];
 
-    const int dpi = ResourceDpi(d, screen_);
+    const int dpi = ResourceDpi(d);
     pixelsPerInch_ = dpi >= kLeastDpi && dpi <= kMostDpi ? dpi : 96;
 
     int eventBase = 0, errorBase = 0;
     randr_ = XRRQueryExtension(d, &eventBase, &errorBase);
-    // Key repeat then arrives as repeated presses without releases, as on Windows.
-    XkbSetDetectableAutoRepeat(d, True, nullptr);
     return true;
 }
 
@@ -276,6 +267,15 @@ void Connection::Activate(::Window window) const {
         XSetInputFocus(d, window, RevertToParent, CurrentTime);
     }
     XFlush(d);
+}
+
+void Connection::NoteFramePainted() {
+    if (std::exchange(framePainted_, true)) return;
+    // A held key then repeats as presses without releases, as on Windows.
+    // Asked for once the first frame is on its way, so that the frame does
+    // not wait for the round trip; the server starts repeating only after a
+    // delay (660 ms unless set), far longer.
+    XkbSetDetectableAutoRepeat(display(), True, nullptr);
 }
 
 void Connection::Register(::Window window, EventTarget& target) { targets_[window] = &target; }

@@ -46,8 +46,8 @@ public:
     Colormap colormap() const { return colormap_; }
     int depth() const { return depth_; }
     const Atoms& atoms() const { return atoms_; }
-    // Xft.dpi from the screen's resource database, as GTK and Qt read it;
-    // 96 where it is not set or not a density.
+    // Xft.dpi from the display's resources, as Xft, GTK and Qt read it; 96
+    // where it is not set or not a density.
     int pixelsPerInch() const { return pixelsPerInch_; }
 
     // The pixel value of a colour in the default (TrueColor) visual.
@@ -74,7 +74,7 @@ public:
     // What the windows show to screen readers.
     Accessibility& accessibility() { return accessibility_; }
     // A window has shown its first complete frame.
-    void NoteFramePainted() { framePainted_ = true; }
+    void NoteFramePainted();
 
     void Register(::Window window, EventTarget& target);
     void Unregister(::Window window);

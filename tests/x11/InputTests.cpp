@@ -77,6 +77,24 @@ TEST_F(InputTest, KeysArriveAsWindowsVirtualKeysWithModifiersAndCharacters) {
     }
 }
 
+TEST_F(InputTest, HeldKeyRepeatsAsPressesWithoutReleases) {
+    Xdotool({"keydown", "space"});
+    // The server repeats the key after its delay; the loop runs until it has, twice.
+    auto presses = [&] { return std::count(w.events->log.begin(), w.events->log.end(), "keydown 20"); };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (presses() < 3 && std::chrono::steady_clock::now() < deadline) {
+        RunUntilClosed(w);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Xdotool({"keyup", "space"});
+    RunUntilClosed(w);
+    const std::vector<std::string> keys = Keys();
+    ASSERT_GE(presses(), 3) << "the key did not repeat";
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i)
+        EXPECT_EQ(keys[i], i % 2 ? "char U+0020" : "keydown 20") << "at " << i;
+    EXPECT_EQ(keys.back(), "keyup 20");
+}
+
 TEST_F(InputTest, SecondQuickLeftClickInPlaceIsADoubleClick) {
     Xdotool({"mousemove", std::to_string(x + 20), std::to_string(y + 30)});
     Xdotool({"click", "--repeat", "3", "--delay", "80", "1"});
