@@ -1,12 +1,12 @@
 #include "X11Connection.h"
 
+#include "RandrMonitors.h"
 #include "XResource.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
 #include <unistd.h>
 
@@ -183,8 +183,7 @@ bool Connection::Open(std::string& error) {
     const int dpi = ResourceDpi(d);
     pixelsPerInch_ = dpi >= kLeastDpi && dpi <= kMostDpi ? dpi : 96;
 
-    int eventBase = 0, errorBase = 0;
-    randr_ = XRRQueryExtension(d, &eventBase, &errorBase);
+    randrRequestCode_ = RandrRequestCode(d);
     return true;
 }
 
@@ -208,23 +207,18 @@ ColorRef Connection::ColorOf(unsigned long pixel) const {
 Rect Connection::PlacementMonitor() const {
     Display* d = display();
     const Rect whole{0, 0, DisplayWidth(d, screen_), DisplayHeight(d, screen_)};
-    if (!randr_) return whole;
-    int count = 0;
-    std::unique_ptr<XRRMonitorInfo, decltype(&XRRFreeMonitors)> list(XRRGetMonitors(d, root_, True, &count),
-                                                                      XRRFreeMonitors);
-    if (!list || count <= 0) return whole;
-    const XRRMonitorInfo* monitors = list.get();
-    auto area = [](const XRRMonitorInfo& m) { return Rect{m.x, m.y, m.x + m.width, m.y + m.height}; };
-    for (int i = 0; i < count; ++i)
-        if (monitors[i].primary) return area(monitors[i]);
-    if (count == 1) return area(monitors[0]);
+    const std::vector<Monitor> monitors = ActiveMonitors(d, randrRequestCode_, root_);
+    if (monitors.empty()) return whole;
+    for (const Monitor& m : monitors)
+        if (m.primary) return m.area;
+    if (monitors.size() == 1) return monitors[0].area;
     ::Window rootBack = None, child = None;
     int x = 0, y = 0, windowX = 0, windowY = 0;
     unsigned buttons = 0;
     if (XQueryPointer(d, root_, &rootBack, &child, &x, &y, &windowX, &windowY, &buttons))
-        for (int i = 0; i < count; ++i)
-            if (area(monitors[i]).Contains(x, y)) return area(monitors[i]);
-    return area(monitors[0]);
+        for (const Monitor& m : monitors)
+            if (m.area.Contains(x, y)) return m.area;
+    return monitors[0].area;
 }
 
 bool Connection::ReadProperty(::Window window, Atom property, Atom type, unsigned long* items,

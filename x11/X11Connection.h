@@ -110,7 +110,7 @@ private:
     Atoms atoms_{};
     int pixelsPerInch_ = 96;
     Time lastTime_ = CurrentTime;
-    bool randr_ = false;
+    int randrRequestCode_ = 0;
 
     std::unordered_map<::Window, EventTarget*> targets_;
     EventTarget* modal_ = nullptr;

@@ -154,14 +154,22 @@ void X11Window::Show() {
     ::Window w = window_.get();
     const bool managed = connection_.WindowManagerRunning();
     XMapRaised(display_, w);
+    shown_ = true;
     // A window manager hands new windows the focus; without one nobody does.
     if (!managed) {
         // Nobody redirects the map, so the window is viewable once the server
         // has taken the request and the focus request can follow straight
-        // away. One round trip then queues the exposure and the focus events
-        // together, and the first paint already knows the window is active.
+        // away. The round trip that asks where the focus went also queues
+        // the exposure, and the first paint already shows the window active;
+        // the focus events queued behind it then change nothing.
         XSetInputFocus(display_, w, RevertToParent, CurrentTime);
-        XSync(display_, False);
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        if (focus == w && !active_) {
+            active_ = true;
+            events_.Activated(true);
+        }
         return;
     }
     XEvent mapped;
@@ -200,6 +208,12 @@ void X11Window::Invalidate(const Rect& r) {
 
 void X11Window::Update(const Rect& r) {
     if (!window_) return;
+    // Between the map and the first exposure nothing is on screen to bring
+    // up to date: that exposure paints it all.
+    if (shown_ && !painted_) {
+        Invalidate(r);
+        return;
+    }
     PaintNow(r);
     XFlush(display_);
 }

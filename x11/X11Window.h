@@ -71,7 +71,8 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     Rect dirty_;
-    bool painted_ = false;
+    bool shown_ = false;    // mapped
+    bool painted_ = false;  // the first full frame is out
     bool active_ = false;
     Time lastClickTime_ = 0;
     int lastClickX_ = 0, lastClickY_ = 0;

@@ -66,7 +66,10 @@ void RecordingEvents::Char(char32_t ch, unsigned modifiers) {
     log.push_back("char " + Character(ch) + Modifiers(modifiers));
 }
 
-void RecordingEvents::Activated(bool active) { log.push_back(active ? "active" : "inactive"); }
+void RecordingEvents::Activated(bool active) {
+    log.push_back(active ? "active" : "inactive");
+    if (onActivated) onActivated(active);
+}
 
 void RecordingEvents::MouseCaptureLost() { log.push_back("capture lost"); }
 

@@ -23,6 +23,7 @@ public:
     // Called, when set, after the event is written down.
     std::function<void(plat::DeviceContext&, const plat::Rect&)> onPaint;
     std::function<void()> onClose;
+    std::function<void(bool active)> onActivated;
     // Answers a change of density with a client size, when set.
     std::function<void(int pixelsPerInch, int& clientWidth, int& clientHeight)> onDensity;
 

@@ -135,6 +135,22 @@ TEST_F(PaintingTest, FirstPaintCoversTheWindowOnce) {
     EXPECT_EQ(OnScreen(50, 30), colour);
 }
 
+// Without a window manager the window is active before its first frame,
+// which then shows it so at once: an update it asks for meanwhile (a control
+// taking the focus) joins that frame instead of painting ahead of it.
+TEST_F(X11Test, FirstFrameIsPaintedOnceAndAlreadyActive) {
+    TestWindow w = MakeWindow("first frame", 100, 60);
+    std::vector<bool> activeWhenPainted;
+    w.events->onPaint = [&](DeviceContext&, const Rect&) { activeWhenPainted.push_back(w.x11().IsActive()); };
+    w.events->onActivated = [&](bool) { w.window->Update({10, 10, 20, 20}); };
+    w.window->Show();
+    EXPECT_EQ(w.events->log, std::vector<std::string>{"active"});
+    RunUntilClosed(w);
+    ASSERT_EQ(w.events->paints.size(), 1u);
+    EXPECT_EQ(w.events->paints[0], (Rect{0, 0, 100, 60}));
+    EXPECT_EQ(activeWhenPainted, std::vector<bool>{true});
+}
+
 TEST_F(PaintingTest, InvalidatedAreasArePaintedTogetherWhenIdle) {
     colour = Rgb(200, 0, 0);
     w.window->Invalidate({10, 10, 20, 20});
