@@ -117,6 +117,9 @@ public:
     void Repaint();
     // Draws the control with the origin at its top-left corner.
     virtual void PaintControl(plat::DeviceContext& dc) = 0;
+    // Whether it paints every pixel of its bounds, so that nothing beneath
+    // needs painting first.
+    virtual bool Opaque() const { return false; }
 
     TNotifyEvent OnClick;
     // Raises OnClick.

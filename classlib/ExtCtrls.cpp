@@ -21,6 +21,11 @@ void TImage::Paint() {
     if (const TGraphic* graphic = picture_.Graphic()) Canvas().Draw(0, 0, *graphic);
 }
 
+bool TImage::Opaque() const {
+    const TGraphic* graphic = picture_.Graphic();
+    return graphic && graphic->Width() >= Width() && graphic->Height() >= Height();
+}
+
 void TImage::ScaleForPPI(int ppi) {
     TGraphicControl::ScaleForPPI(ppi);
     if (TGraphic* graphic = picture_.Graphic()) graphic->ScaleForPPI(ppi, Width(), Height());

@@ -15,6 +15,8 @@ public:
     bool SetProperty(const std::string& name, const TValue& value, std::string& error) override;
     // The picture is resampled with the bounds, once per density.
     void ScaleForPPI(int ppi) override;
+    // A picture at least as large as the bounds covers them.
+    bool Opaque() const override;
 
 protected:
     void Paint() override;

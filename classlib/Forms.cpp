@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -277,7 +278,13 @@ void TCustomForm::PaintControl(plat::DeviceContext& dc) { dc.FillRect(ClientRect
 void TCustomForm::Paint(plat::DeviceContext& dc, const plat::Rect& dirty) {
     dc.SetOrigin(0, 0);
     dc.SetClip(dirty);
-    PaintControl(dc);
+    // Where an opaque control covers all there is to paint, the form's own
+    // colour would only be painted over.
+    const plat::Rect shown = plat::Intersect(dirty, ClientRect());
+    const bool covered = std::any_of(Controls().begin(), Controls().end(), [&](const TControl* control) {
+        return control->Visible() && control->Opaque() && plat::Intersect(control->BoundsRect(), shown) == shown;
+    });
+    if (!covered) PaintControl(dc);
     for (TControl* control : Controls()) {
         if (!control->Visible()) continue;
         plat::Rect area = plat::Intersect(control->BoundsRect(), dirty);

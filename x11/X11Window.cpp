@@ -73,9 +73,6 @@ X11Window::X11Window(Connection& connection, const WindowParams& params, WindowE
     XGCValues values{};
     values.graphics_exposures = False;
     copyGc_ = OwnedGC(display_, XCreateGC(display_, window_.get(), GCGraphicsExposures, &values));
-    XSetForeground(display_, copyGc_.get(), connection.Pixel(params.background));
-    XFillRectangle(display_, backBuffer_.get(), copyGc_.get(), 0, 0, unsigned(bounds_.right),
-                   unsigned(bounds_.bottom));
     dc_ = std::make_unique<X11DeviceContext>(connection, backBuffer_.get());
 
     SetProperties(params, x, y, icon, dialog);
@@ -152,21 +149,20 @@ void X11Window::SetProperties(const WindowParams& params, int x, int y,
 void X11Window::Show() {
     if (!window_) return;
     ::Window w = window_.get();
-    const bool managed = connection_.WindowManagerRunning();
     XMapRaised(display_, w);
     shown_ = true;
-    // A window manager hands new windows the focus; without one nobody does.
-    if (!managed) {
-        // Nobody redirects the map, so the window is viewable once the server
-        // has taken the request and the focus request can follow straight
-        // away. The round trip that asks where the focus went also queues
-        // the exposure, and the first paint already shows the window active;
-        // the focus events queued behind it then change nothing.
-        XSetInputFocus(display_, w, RevertToParent, CurrentTime);
-        ::Window focus = None;
-        int revert = 0;
-        XGetInputFocus(display_, &focus, &revert);
-        if (focus == w && !active_) {
+    // Without a window manager nobody hands a new window the focus, and the
+    // request succeeds at once: nobody redirects the map, so the window is
+    // already viewable. Under one it is not yet, the request fails unheard,
+    // and the manager gives the focus itself. Where the focus went tells
+    // which, in the round trip that also queues the exposure, so the first
+    // paint already shows the window active.
+    XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == w) {
+        if (!active_) {
             active_ = true;
             events_.Activated(true);
         }

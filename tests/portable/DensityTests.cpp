@@ -104,7 +104,7 @@ TEST_P(ScaledLauncher, PictureIsMadeOnceForTheDensity) {
     form->Invalidate();
     window->PaintPending();
     const std::vector<std::string> drawing = window->dc.Drawing();
-    ASSERT_GE(drawing.size(), 2u);
+    ASSERT_FALSE(drawing.empty());
     // As decoded where the decoder scales (96 dpi and its eighth steps, its
     // sizes rounded up); resampled, only what the window shows.
     const struct {
@@ -114,7 +114,7 @@ TEST_P(ScaledLauncher, PictureIsMadeOnceForTheDensity) {
                  {192, "990x1000"}};
     const auto size = std::find_if(std::begin(sizes), std::end(sizes), [](const auto& s) { return s.ppi == GetParam(); });
     ASSERT_NE(size, std::end(sizes));
-    EXPECT_EQ(drawing[1], std::string("DrawBitmap ") + size->bitmap + " at 0,0");
+    EXPECT_EQ(drawing[0], std::string("DrawBitmap ") + size->bitmap + " at 0,0");
 }
 
 TEST_P(ScaledLauncher, HoverGrowsByDevicePixelsAndAPointAndRestoresExactly) {
@@ -162,9 +162,11 @@ TEST_P(ScaledLauncher, MovingToAnotherDensityRescalesFromTheDesign) {
     // The whole window repaints at the new size.
     window->dc.calls.clear();
     window->PaintPending();
+    const std::vector<std::string>& calls = window->dc.calls;
+    const std::string whole = "clip (0,0," + std::to_string(Scaled(492)) + "," + std::to_string(Scaled(473)) + ")";
+    EXPECT_NE(std::find(calls.begin(), calls.end(), whole), calls.end()) << "the picture, over the whole window";
     ASSERT_FALSE(window->dc.Drawing().empty());
-    EXPECT_EQ(window->dc.Drawing()[0], "FillRect (0,0," + std::to_string(Scaled(492)) + "," +
-                                           std::to_string(Scaled(473)) + ") clBtnFace");
+    EXPECT_EQ(window->dc.Drawing()[0].rfind("DrawBitmap ", 0), 0u) << "the picture first, covering the form's colour";
 }
 
 TEST(Density, AFormMadeInCodeTakesItsLayoutAsTheDesign) {

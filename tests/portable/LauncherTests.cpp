@@ -57,8 +57,8 @@ TEST_F(LauncherTest, PictureIsDrawnUnscaledBeneathTheButtons) {
     window->PaintPending();
     std::vector<std::string> drawing = window->dc.Drawing();
     ASSERT_GE(drawing.size(), 2u);
-    EXPECT_EQ(drawing[0], "FillRect (0,0,492,473) clBtnFace");
-    EXPECT_EQ(drawing[1], "DrawBitmap 495x500 at 0,0");
+    // It covers the client area, so the form's colour is not painted first.
+    EXPECT_EQ(drawing[0], "DrawBitmap 495x500 at 0,0");
 }
 
 // Maximized, the picture fills the client area as before: its whole
