@@ -161,8 +161,13 @@ def targets(figures, sizes):
 
 
 # ---- Against the floor, with the noise -------------------------------------
-# A ratio that meets its target by less than the medians move from one half of
-# the runs to the other, or since the previous run, is no pass to rely on.
+# Each ratio is printed with how far the two medians behind it moved from one
+# half of the runs to the other and since the previous run. The verdict reads
+# the ratio's own movement over the same splits: ours and the floor take turns
+# in every run, so a slow stretch of the machine moves both medians alike and
+# leaves their ratio where it was, while a difference that is only noise moves
+# the ratio itself. A ratio that meets its target by less than it moved, odd
+# against even runs and since the previous run together, is no pass to rely on.
 FLOOR_TARGETS = [
     ("first_frame_ms", "First frame", 1.2, 1.0, "ms", 1),
     ("peak_kb", "Peak memory", 1.15, 1 / 1024, "MiB", 1),
@@ -176,25 +181,35 @@ def moved(before, after):
     return abs(b - a) / a if a and b is not None else None
 
 
+def ratio_of(figures, ours, floor, key):
+    mine, base = median(figures.get(ours, {}).get(key, [])), median(figures.get(floor, {}).get(key, []))
+    return mine / base if mine and base else None
+
+
+def ratio_moved(before, after):
+    return abs(after - before) / before if before and after else None
+
+
 def percent(fraction):
     return "—" if fraction is None else f"{fraction * 100:.1f} %"
 
 
 def floor_verdicts(figures, halves, previous):
     out = ["| Target | lean / system fonts: measured | Medians moved, odd vs even runs | Since the previous run "
-           "| |", "|---|---|---|---|---|"]
+           "| The ratio moved: odd vs even, since the previous run | |", "|---|---|---|---|---|---|"]
     for key, title, target, scale, unit, digits in FLOOR_TARGETS:
         for ours, floor, path in PATHS:
             mine, base = median(figures.get(ours, {}).get(key, [])), median(figures.get(floor, {}).get(key, []))
             if not mine or not base:
                 continue
             ratio = mine / base
-            # Both medians move; the ratio by as much as both together.
             noise = [moved(halves[0].get(n, {}).get(key, []), halves[1].get(n, {}).get(key, []))
                      for n in (ours, floor)]
             since = [moved(previous.get(n, {}).get(key, []), figures.get(n, {}).get(key, []))
                      for n in (ours, floor)] if previous else [None, None]
-            spread = sum(n for n in noise + since if n is not None)
+            swing = [ratio_moved(ratio_of(halves[0], ours, floor, key), ratio_of(halves[1], ours, floor, key)),
+                     ratio_moved(ratio_of(previous, ours, floor, key), ratio) if previous else None]
+            spread = sum(n for n in swing if n is not None)
             if ratio > target:
                 word = "MISS"
             elif ratio * (1 + spread) > target:
@@ -204,7 +219,8 @@ def floor_verdicts(figures, halves, previous):
             out.append(
                 f"| {title} within {target}× the floor, {path} | {mine * scale:.{digits}f} {unit} = {ratio:.2f}× "
                 f"the floor's {base * scale:.{digits}f} | ours {percent(noise[0])}, floor {percent(noise[1])} "
-                f"| ours {percent(since[0])}, floor {percent(since[1])} | {word} |")
+                f"| ours {percent(since[0])}, floor {percent(since[1])} "
+                f"| {percent(swing[0])}, {percent(swing[1])} | {word} |")
     return out
 # ----------------------------------------------------------------------------
 
