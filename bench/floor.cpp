@@ -116,10 +116,10 @@ int main(int argc, char** argv) {
     // The cache closes its fonts on the display, which outlives it.
     plat::x11::FontCache fonts(d, screen);
     if (!fonts.HasUsableFont()) return 1;
+    // Each caption's font and place, worked out before the window shows.
     struct Shown {
+        const Caption* caption;
         XftFont* font;
-        bool white;
-        const FcChar8* text;
         int length, x, baseline;
     };
     Shown shown[std::size(kCaptions)];
@@ -129,15 +129,11 @@ int main(int argc, char** argv) {
         request.height = scaled(request.height);
         const plat::Font* font = fonts.Get(request);
         if (!font) return 1;
-        Shown& s = shown[i];
-        s.font = font->xft;
-        s.white = c.white;
-        s.text = reinterpret_cast<const FcChar8*>(c.text);
-        s.length = int(std::strlen(c.text));
+        const int length = int(std::strlen(c.text));
         XGlyphInfo extents{};
-        XftTextExtentsUtf8(d, s.font, s.text, s.length, &extents);
-        s.x = scaled(c.left) + (scaled(c.width) - extents.xOff) / 2;
-        s.baseline = scaled(c.top) + (scaled(c.height) + s.font->ascent - s.font->descent) / 2;
+        XftTextExtentsUtf8(d, font->xft, reinterpret_cast<const FcChar8*>(c.text), length, &extents);
+        shown[i] = {&c, font->xft, length, scaled(c.left) + (scaled(c.width) - extents.xOff) / 2,
+                    scaled(c.top) + (scaled(c.height) + font->xft->ascent - font->xft->descent) / 2};
     }
 
     XSetWindowAttributes attributes{};
@@ -169,6 +165,7 @@ int main(int argc, char** argv) {
         XPutImage(d, window, DefaultGC(d, screen), picture.get(), 0, 0, 0, 0, unsigned(width),
                   unsigned(height));
         for (const Shown& s : shown)
-            XftDrawStringUtf8(draw.get(), s.white ? &white : &black, s.font, s.x, s.baseline, s.text, s.length);
+            XftDrawStringUtf8(draw.get(), s.caption->white ? &white : &black, s.font, s.x, s.baseline,
+                              reinterpret_cast<const FcChar8*>(s.caption->text), s.length);
     }
 }

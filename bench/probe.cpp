@@ -12,6 +12,8 @@
 // to --hover, timed until the --hovered checks hold.
 //
 // The figures go to standard output as one line of key=value pairs.
+#include "XResource.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
@@ -205,9 +207,6 @@ private:
     pid_t pid_ = -1;
 };
 
-struct XFreeDeleter {
-    void operator()(void* p) const { XFree(p); }
-};
 struct DisplayCloser {
     void operator()(Display* d) const { XCloseDisplay(d); }
 };
@@ -261,7 +260,7 @@ public:
     bool ReadPixelFormat(Display* d) {
         const int depth = DefaultDepth(d, DefaultScreen(d));
         int count = 0;
-        std::unique_ptr<XPixmapFormatValues, XFreeDeleter> formats(XListPixmapFormats(d, &count));
+        std::unique_ptr<XPixmapFormatValues, plat::x11::XFreeDeleter> formats(XListPixmapFormats(d, &count));
         for (int i = 0; formats && i < count; ++i) {
             const XPixmapFormatValues& f = formats.get()[i];
             if (f.depth != depth || f.bits_per_pixel % 8 || f.bits_per_pixel > 32) continue;

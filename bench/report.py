@@ -175,19 +175,18 @@ FLOOR_TARGETS = [
 PATHS = [("autorun", "floor", "lean fonts"), ("autorun_fallback", "floor_fallback", "system fonts")]
 
 
+def median_of(figures, name, key):
+    return median(figures.get(name, {}).get(key, [])) if figures else None
+
+
 def moved(before, after):
-    """How far a median moved, as a fraction of the first."""
-    a, b = median(before), median(after)
-    return abs(b - a) / a if a and b is not None else None
+    """How far a figure moved, as a fraction of the first."""
+    return abs(after - before) / before if before and after is not None else None
 
 
 def ratio_of(figures, ours, floor, key):
-    mine, base = median(figures.get(ours, {}).get(key, [])), median(figures.get(floor, {}).get(key, []))
+    mine, base = median_of(figures, ours, key), median_of(figures, floor, key)
     return mine / base if mine and base else None
-
-
-def ratio_moved(before, after):
-    return abs(after - before) / before if before and after else None
 
 
 def percent(fraction):
@@ -199,16 +198,14 @@ def floor_verdicts(figures, halves, previous):
            "| The ratio moved: odd vs even, since the previous run | |", "|---|---|---|---|---|---|"]
     for key, title, target, scale, unit, digits in FLOOR_TARGETS:
         for ours, floor, path in PATHS:
-            mine, base = median(figures.get(ours, {}).get(key, [])), median(figures.get(floor, {}).get(key, []))
+            mine, base = median_of(figures, ours, key), median_of(figures, floor, key)
             if not mine or not base:
                 continue
             ratio = mine / base
-            noise = [moved(halves[0].get(n, {}).get(key, []), halves[1].get(n, {}).get(key, []))
-                     for n in (ours, floor)]
-            since = [moved(previous.get(n, {}).get(key, []), figures.get(n, {}).get(key, []))
-                     for n in (ours, floor)] if previous else [None, None]
-            swing = [ratio_moved(ratio_of(halves[0], ours, floor, key), ratio_of(halves[1], ours, floor, key)),
-                     ratio_moved(ratio_of(previous, ours, floor, key), ratio) if previous else None]
+            noise = [moved(median_of(halves[0], n, key), median_of(halves[1], n, key)) for n in (ours, floor)]
+            since = [moved(median_of(previous, n, key), median_of(figures, n, key)) for n in (ours, floor)]
+            swing = [moved(ratio_of(halves[0], ours, floor, key), ratio_of(halves[1], ours, floor, key)),
+                     moved(ratio_of(previous, ours, floor, key), ratio)]
             spread = sum(n for n in swing if n is not None)
             if ratio > target:
                 word = "MISS"

@@ -162,10 +162,7 @@ void X11Window::Show() {
     int revert = 0;
     XGetInputFocus(display_, &focus, &revert);
     if (focus == w) {
-        if (!active_) {
-            active_ = true;
-            events_.Activated(true);
-        }
+        SetActive(true);
         return;
     }
     XEvent mapped;
@@ -348,9 +345,7 @@ void X11Window::OnCrossing(const XCrossingEvent& event) {
 void X11Window::OnFocus(const XFocusChangeEvent& event) {
     if (!CountsForActivation(event)) return;
     if (event.type == FocusIn) {
-        if (active_) return;
-        active_ = true;
-        events_.Activated(true);
+        SetActive(true);
         return;
     }
     if (!active_) return;
@@ -359,8 +354,11 @@ void X11Window::OnFocus(const XFocusChangeEvent& event) {
     ::Window w = window_.get();
     XEvent back;
     if (XCheckIfEvent(display_, &back, IsFocusInOf, reinterpret_cast<XPointer>(&w))) return;
-    active_ = false;
-    events_.Activated(false);
+    SetActive(false);
+}
+
+void X11Window::SetActive(bool active) {
+    if (std::exchange(active_, active) != active) events_.Activated(active);
 }
 
 void X11Window::ReportPointer() const {

@@ -53,6 +53,8 @@ private:
     void OnButton(const XButtonEvent& event, bool press);
     void OnCrossing(const XCrossingEvent& event);
     void OnFocus(const XFocusChangeEvent& event);
+    // Reports a change of activation; none if it is no change.
+    void SetActive(bool active);
 
     Connection& connection_;
     Display* display_;
