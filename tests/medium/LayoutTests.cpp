@@ -18,7 +18,7 @@ TEST(MediumLayout, AutorunInfIsInTheFormWindowsReads) {
 
 TEST(MediumLayout, ALabelBeyondAsciiMakesAutorunInfUtf16WithItsByteOrderMark) {
     const TempFolder work;
-    WritePayload(Payload::NoInstaller, work.path() / "payload");
+    WritePayload(Payload::Native, work.path() / "payload");
     ASSERT_TRUE(MakeMedium({"--no-images", "--label", "Velmora 5 \xC8\x98"}, work.path() / "payload",
                            work.path() / "out"));
     std::string expected("\xFF\xFE", 2);

@@ -13,10 +13,10 @@ namespace {
 
 class LinuxMediumTest : public LauncherTest, public testing::WithParamInterface<FileSystem> {
 protected:
-    virtual Payload PayloadOnImage() const { return Payload::Native; }
+    virtual bool WithoutInstaller() const { return false; }
 
     fs::path PrepareMedium() override {
-        mounted_.emplace(GetParam(), ImageOf(PayloadOnImage(), GetParam()));
+        mounted_.emplace(GetParam(), ImageOf(Payload::Native, GetParam()), WithoutInstaller());
         // Fatal, so that no test runs without its medium.
         if (mounted_->root().empty()) [&] { FAIL() << mounted_->error(); }();
         return mounted_->root();
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Images, LinuxMediumTest, testing::ValuesIn(kFileSystems
 
 class LinuxMediumWithoutInstallerTest : public LinuxMediumTest {
 protected:
-    Payload PayloadOnImage() const override { return Payload::NoInstaller; }
+    bool WithoutInstaller() const override { return true; }
 };
 
 TEST_P(LinuxMediumWithoutInstallerTest, SaysTheInstallerIsMissing) {

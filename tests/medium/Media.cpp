@@ -60,15 +60,90 @@ void WritePayload(Payload payload, const fs::path& folder) {
     fs::create_directories(folder / "Velmora");
     WriteFile(folder / "ReadMe.txt", "Velmora 5\r\n");
     if (payload == Payload::Native) CopyProgram(RECORDER_PROGRAM, folder / "Velmora" / "Setup.exe");
-    if (payload == Payload::Windows) CopyProgram(Setting("AUTORUN_STANDIN_EXE"), folder / "Velmora" / "Setup.exe");
+    if (payload == Payload::Windows) {
+        // Built once per test program; without it the payload has no
+        // installer and make-medium refuses it, which fails the tests.
+        static const TempFolder built;
+        static const bool made = RunTool({"makensis", "-V2", "-DOUTFILE=" + (built.path() / "Setup.exe").string(),
+                                          INSTALLER_NSI})
+                                     .exit == 0;
+        if (made) fs::copy_file(built.path() / "Setup.exe", folder / "Velmora" / "Setup.exe");
+    }
 }
 
 bool MakeMedium(const std::vector<std::string>& options, const fs::path& payload, const fs::path& output) {
-    std::vector<std::string> argv{MAKE_MEDIUM, "--linux", AUTORUN_PROGRAM, "--windows", Setting("AUTORUN_EXE")};
-    argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back(payload.string());
-    argv.push_back(output.string());
-    return Succeeds(argv, {}, 120s);
+    std::vector<std::string> arguments = options;
+    arguments.push_back(payload.string());
+    arguments.push_back(output.string());
+    return RunMakeMediumWithLaunchers(arguments).exit == 0;
+}
+
+Ran RunTool(const std::vector<std::string>& argv, const EnvironmentChanges& changes, const fs::path& folder,
+            Clock::duration timeout) {
+    const TempFolder scratch;
+    const fs::path out = scratch.path() / "stdout", err = scratch.path() / "stderr";
+    // The shell only redirects; the tool's arguments stay arguments.
+    std::vector<std::string> command{"sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\"", "sh", out.string()};
+    command.insert(command.end(), argv.begin(), argv.end());
+    Process process = Process::Start(command, Environment(changes), err, folder);
+    Ran ran;
+    if (!process.started()) return ran;
+    ran.exit = process.Wait(timeout).value_or(-1);
+    ran.out = fs::exists(out) ? ReadText(out) : "";
+    ran.err = fs::exists(err) ? ReadText(err) : "";
+    return ran;
+}
+
+Ran RunMakeMedium(const std::vector<std::string>& arguments, const EnvironmentChanges& changes,
+                  const fs::path& folder) {
+    std::vector<std::string> argv{MAKE_MEDIUM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunTool(argv, changes, folder, 300s);
+}
+
+Ran RunMakeMediumWithLaunchers(const std::vector<std::string>& arguments, const EnvironmentChanges& changes) {
+    std::vector<std::string> all{"--linux", AUTORUN_PROGRAM, "--windows", Setting("AUTORUN_EXE")};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunMakeMedium(all, changes);
+}
+
+std::map<std::string, unsigned> ExFatRootAttributes(const fs::path& image) {
+    std::map<std::string, unsigned> found;
+    const std::string bytes = ReadText(image);
+    auto u32 = [&](std::size_t at) {
+        return at + 4 > bytes.size() ? 0u
+                                     : unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8 |
+                                           unsigned(uint8_t(bytes[at + 2])) << 16 |
+                                           unsigned(uint8_t(bytes[at + 3])) << 24;
+    };
+    if (bytes.size() < 512 || bytes.compare(3, 8, "EXFAT   ") != 0) return found;
+    const std::size_t sector = std::size_t(1) << uint8_t(bytes[108]);
+    const std::size_t cluster = sector << uint8_t(bytes[109]);
+    const std::size_t fat = u32(80) * sector, heap = u32(88) * sector;
+    // The root folder's clusters, in the order the FAT chains them.
+    std::string root;
+    for (unsigned number = u32(96); number >= 2 && number < 0xFFFFFFF7u && root.size() < (64u << 20);
+         number = u32(fat + std::size_t(number) * 4))
+        root += bytes.substr(heap + (number - 2) * cluster, cluster);
+    for (std::size_t at = 0; at + 64 <= root.size() && root[at] != 0;) {
+        if (uint8_t(root[at]) != 0x85) {
+            at += 32;
+            continue;
+        }
+        const unsigned secondaries = uint8_t(root[at + 1]);
+        const unsigned attributes = unsigned(uint8_t(root[at + 4])) | unsigned(uint8_t(root[at + 5])) << 8;
+        const unsigned length = uint8_t(root[at + 32 + 3]);
+        std::u16string name;
+        for (unsigned entry = 2; entry <= secondaries && at + 32 * entry + 32 <= root.size(); ++entry)
+            for (std::size_t c = 2; c < 32; c += 2)
+                name += char16_t(uint8_t(root[at + 32 * entry + c]) | uint8_t(root[at + 32 * entry + c + 1]) << 8);
+        name.resize(std::min<std::size_t>(name.size(), length));
+        std::string ascii;
+        for (char16_t c : name) ascii += c < 0x80 ? char(c) : '?';
+        found[ascii] = attributes;
+        at += 32 * (secondaries + 1);
+    }
+    return found;
 }
 
 fs::path ImageOf(Payload payload, FileSystem fileSystem) {
@@ -88,16 +163,12 @@ std::string Lowered(std::string text) {
 }
 
 std::optional<std::string> OutputOf(const std::vector<std::string>& argv) {
-    const TempFolder scratch;
-    const fs::path output = scratch.path() / "output";
-    // The shell only redirects; the tool's arguments stay arguments.
-    std::vector<std::string> command{"sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\"", "sh", output.string()};
-    command.insert(command.end(), argv.begin(), argv.end());
-    if (!Succeeds(command)) return std::nullopt;
-    return ReadText(output);
+    const Ran ran = RunTool(argv, {{"LC_ALL", "C.UTF-8"}}, {}, 60s);
+    if (ran.exit != 0) return std::nullopt;
+    return ran.out;
 }
 
-MountedImage::MountedImage(FileSystem fileSystem, const fs::path& image) {
+MountedImage::MountedImage(FileSystem fileSystem, const fs::path& image, bool withoutInstaller) {
     const std::string mounts = Setting("AUTORUN_MEDIUM_MOUNTS");
     if (mounts.empty()) {
         error_ = "AUTORUN_MEDIUM_MOUNTS is not set: run through in-private-mounts.sh";
@@ -137,6 +208,15 @@ MountedImage::MountedImage(FileSystem fileSystem, const fs::path& image) {
                 root_ = stick;
             break;
         }
+    }
+    if (withoutInstaller && !root_.empty()) {
+        const fs::path empty = NewPoint("empty"), installerFolder = root_ / "Velmora";
+        if (mount(empty.c_str(), installerFolder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            error_ = "cannot hide " + installerFolder.string();
+            root_.clear();
+            return;
+        }
+        mounts_.push_back(installerFolder);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "Support.h"
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,9 +22,8 @@ inline void PrintTo(FileSystem fileSystem, std::ostream* out) { *out << NameOf(f
 
 // What the payload's Velmora/Setup.exe is on a medium.
 enum class Payload {
-    Native,     // the Linux stand-in, which writes a record
-    Windows,    // the Windows stand-in
-    NoInstaller,  // an empty Velmora folder
+    Native,   // the Linux stand-in, which writes a record
+    Windows,  // a real installer built by NSIS from Installer.nsi, which writes the same record under Wine
 };
 
 // The image of `payload` on `fileSystem`, made once per test program, and
@@ -36,10 +36,31 @@ fs::path TreeOf(Payload payload);
 bool MakeMedium(const std::vector<std::string>& options, const fs::path& payload, const fs::path& output);
 void WritePayload(Payload payload, const fs::path& folder);
 
+// How a run of a tool ended and what it wrote.
+struct Ran {
+    int exit = -1;  // -1: it did not start or did not end in time
+    std::string out, err;
+};
+// Runs scripts/make-medium with `arguments` as they stand (the launchers are
+// not added), with `changes` to the environment, in `folder` if one is named.
+Ran RunMakeMedium(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {},
+                  const fs::path& folder = {});
+// The same with the launchers of this build named first.
+Ran RunMakeMediumWithLaunchers(const std::vector<std::string>& arguments, const EnvironmentChanges& changes = {});
+// Runs any tool the same way.
+Ran RunTool(const std::vector<std::string>& argv, const EnvironmentChanges& changes = {},
+            const fs::path& folder = {}, Clock::duration timeout = 120s);
+
+// The attributes of the entries in an exFAT image's root folder, by name, as
+// Windows reads them from the directory entries (0x02: hidden); no Debian tool
+// shows them.
+std::map<std::string, unsigned> ExFatRootAttributes(const fs::path& image);
+
 // ASCII letters in lower case, as Windows compares names and keys.
 std::string Lowered(std::string text);
 
-// What a tool writes on its standard output, or nothing if it failed.
+// What a tool writes on its standard output, or nothing if it failed; tools
+// run in a UTF-8 locale, so that they print labels as they are.
 std::optional<std::string> OutputOf(const std::vector<std::string>& argv);
 
 // An image mounted under AUTORUN_MEDIUM_MOUNTS in this process's private
@@ -58,7 +79,9 @@ std::optional<std::string> OutputOf(const std::vector<std::string>& argv);
 //   the same masks.
 class MountedImage {
 public:
-    MountedImage(FileSystem fileSystem, const fs::path& image);
+    // `withoutInstaller`: Velmora/ shows empty, as on a copy that lost its
+    // installer (make-medium makes no medium without one).
+    MountedImage(FileSystem fileSystem, const fs::path& image, bool withoutInstaller = false);
     ~MountedImage();
     MountedImage(const MountedImage&) = delete;
     MountedImage& operator=(const MountedImage&) = delete;

@@ -1,6 +1,7 @@
 // The Windows launcher from each image under Wine: the mounted medium is
 // drive D:, and Autorun.exe starts as AutoPlay starts the open= line of
-// autorun.inf, in the drive's root.
+// autorun.inf, in the drive's root. The payload's installer is a real one,
+// built by NSIS.
 #include "Media.h"
 #include "WineLauncher.h"
 
@@ -37,7 +38,7 @@ bool RunInPrefix(const std::vector<std::string>& arguments) {
 
 class WineMediumTest : public wine::WineLauncherTest, public testing::WithParamInterface<FileSystem> {
 protected:
-    virtual Payload PayloadOnImage() const { return Payload::Windows; }
+    virtual bool WithoutInstaller() const { return false; }
 
     // The prefix opens text files with a stand-in viewer, which writes the
     // same record as the stand-in installer.
@@ -52,7 +53,7 @@ protected:
     }
 
     fs::path PrepareMedium() override {
-        mounted_.emplace(GetParam(), ImageOf(PayloadOnImage(), GetParam()));
+        mounted_.emplace(GetParam(), ImageOf(Payload::Windows, GetParam()), WithoutInstaller());
         // Fatal, so that no test runs without its medium.
         if (!registered_) [] { FAIL() << "the stand-in viewer is not registered"; }();
         if (mounted_->root().empty()) [&] { FAIL() << mounted_->error(); }();
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Images, WineMediumTest, testing::ValuesIn(kFileSystems)
 
 class WineMediumWithoutInstallerTest : public WineMediumTest {
 protected:
-    Payload PayloadOnImage() const override { return Payload::NoInstaller; }
+    bool WithoutInstaller() const override { return true; }
 };
 
 TEST_P(WineMediumWithoutInstallerTest, SaysTheInstallerIsMissing) {
