@@ -52,18 +52,18 @@ else()
   set(_simd OFF)
   set(_nasm "")
 endif()
-# The program's path prefix maps, with the list separator the project's
-# arguments are given with.
+# The program's path prefix maps, a list given with LIST_SEPARATOR below.
 string(REPLACE ";" "|" _jpeg_prefix_maps "${AUTORUN_PREFIX_MAPS}")
 set(_toolchain "")
 if(CMAKE_TOOLCHAIN_FILE)
   set(_toolchain "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}")
 endif()
+# Only the library: the program needs no install and none of the tools.
 # $(MAKE) joins the build's own job server, with however many jobs it has.
 if(CMAKE_GENERATOR MATCHES "Makefiles")
   set(_jpeg_build_command "$(MAKE)" jpeg-static)
 else()
-  set(_jpeg_build_command "${CMAKE_COMMAND}" --build . --target jpeg-static)
+  set(_jpeg_build_command "${CMAKE_COMMAND}" --build <BINARY_DIR> --target jpeg-static)
 endif()
 
 ExternalProject_Add(libjpeg_turbo
@@ -77,7 +77,7 @@ ExternalProject_Add(libjpeg_turbo
   SOURCE_DIR "${_jpeg_source}"
   BINARY_DIR "${_jpeg_build}"
   # Position-independent, so that it links into the Linux program, which is
-  # a PIE. Only the library: the program needs no install and none of the tools.
+  # a PIE.
   CMAKE_ARGS
     ${_toolchain}
     "-DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}"
