@@ -5,7 +5,7 @@
 # A missing Windows build is a failure, as any missing prerequisite.
 set -eu
 [ -f "$1" ] || {
-  echo "no Windows build at $1: build the windows preset first, or configure with -DAUTORUN_WINDOWS_PROGRAM=<path>" >&2
+  echo "no Windows program at $1" >&2
   exit 1
 }
 # Wine wants its prefix as an absolute path.
