@@ -1,6 +1,6 @@
 #include "X11Window.h"
 
-#include "X11Keys.h"
+#include "Keysyms.h"
 
 #include "Text.h"
 

@@ -1,4 +1,4 @@
-#include "X11Keys.h"
+#include "Keysyms.h"
 
 #include "Platform.h"
 
