@@ -157,10 +157,16 @@ public:
     virtual void DrawBitmap(const Bitmap& bitmap, int x, int y) = 0;
 };
 
-// Virtual-key codes, as Windows numbers them.
+// Virtual-key codes, as Windows numbers them. A letter's code is its capital
+// ('A'..'Z'), a digit's its own ('0'..'9'); F1..F24 follow each other.
 enum : int {
-    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
-    VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+    VK_MENU = 0x12,  // Alt
+    VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
+    VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+    VK_INSERT = 0x2D, VK_DELETE = 0x2E,
+    VK_APPS = 0x5D,  // the context-menu key
+    VK_F1 = 0x70,
 };
 
 enum : unsigned { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
