@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Platform.h"
-#include "X11Accessibility.h"
+#include "Accessibility.h"
 
 #include <X11/Xlib.h>
 

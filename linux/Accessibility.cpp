@@ -1,4 +1,4 @@
-#include "X11Accessibility.h"
+#include "Accessibility.h"
 
 #include "Text.h"
 #include "X11Connection.h"
