@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Platform.h"
-#include "Accessibility.h"
+#include "X11AccessibleDisplay.h"
 
 #include <X11/Xlib.h>
 
@@ -72,7 +72,7 @@ public:
     void Activate(::Window window) const;
 
     // What the windows show to screen readers.
-    Accessibility& accessibility() { return accessibility_; }
+    linux_desktop::Accessibility& accessibility() { return accessibility_; }
     // A window has shown its first complete frame.
     void NoteFramePainted();
 
@@ -119,7 +119,8 @@ private:
     bool framePainted_ = false;
     bool accessibilityLooked_ = false;
     // After the display, so that it goes first.
-    Accessibility accessibility_{*this};
+    X11AccessibleDisplay accessibleDisplay_{*this};
+    linux_desktop::Accessibility accessibility_{accessibleDisplay_};
 };
 
 }  // namespace plat::x11
