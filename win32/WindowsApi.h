@@ -52,7 +52,7 @@ static_assert(shift == VK_SHIFT && control == VK_CONTROL && alt == VK_MENU && pa
 static_assert(capsLock == VK_CAPITAL && pageUp == VK_PRIOR && pageDown == VK_NEXT && end == VK_END);
 static_assert(home == VK_HOME && insert == VK_INSERT && del == VK_DELETE && apps == VK_APPS && f1 == VK_F1);
 static_assert(int(plat::BkMode::Transparent) == TRANSPARENT && int(plat::BkMode::Opaque) == OPAQUE);
-// SysColor hands its index straight to GetSysColor.
+// The platform's SysColor hands its index straight to GetSysColor.
 using Sys = plat::SysColorIndex;
 static_assert(int(Sys::ActiveCaption) == COLOR_ACTIVECAPTION && int(Sys::InactiveCaption) == COLOR_INACTIVECAPTION);
 static_assert(int(Sys::WindowFrame) == COLOR_WINDOWFRAME && int(Sys::WindowText) == COLOR_WINDOWTEXT);

@@ -36,9 +36,11 @@ using Role = SysColorIndex;
 class MessageBoxContent final : public WindowEvents, public AccessibleContent {
 public:
     // `caption` and `text` as shown: valid UTF-8.
-    MessageBoxContent(const Metrics& metrics, const Font* font, const std::string& caption, const std::string& text,
-                      const std::vector<std::string>& lines, int width, int height)
-        : font_(font),
+    MessageBoxContent(const SystemColors& colors, const Metrics& metrics, const X11Font* font,
+                      const std::string& caption, const std::string& text, const std::vector<std::string>& lines,
+                      int width, int height)
+        : colors_(colors),
+          font_(font),
           caption_(caption),
           text_(text),
           button_{(width - metrics.buttonWidth) / 2, height - metrics.margin - metrics.buttonHeight,
@@ -55,10 +57,10 @@ public:
     const bool& doneFlag() const { return done_; }
 
     void Paint(DeviceContext& dc, const Rect&) override {
-        dc.FillRect({0, 0, width_, button_.bottom + margin_}, SysColor(Role::ButtonFace));
+        dc.FillRect({0, 0, width_, button_.bottom + margin_}, colors_.SysColor(Role::ButtonFace));
         dc.SetFont(font_);
         dc.SetBkMode(BkMode::Transparent);
-        dc.SetTextColor(SysColor(Role::WindowText));
+        dc.SetTextColor(colors_.SysColor(Role::WindowText));
         const int lineHeight = font_ ? font_->CellHeight() : 0;
         int y = margin_;
         for (const std::string& line : lines_) {
@@ -68,13 +70,13 @@ public:
 
         // The default button: a black frame round the push button, and its focus rectangle.
         const bool pushed = Pushed();
-        dc.SetPen(SysColor(Role::WindowFrame), 1);
+        dc.SetPen(colors_.SysColor(Role::WindowFrame), 1);
         dc.SetBrush(0, BrushStyle::Clear);
         dc.Rectangle(button_.left, button_.top, button_.right, button_.bottom);
         dc.DrawPushButtonFrame({button_.left + 1, button_.top + 1, button_.right - 1, button_.bottom - 1},
                                pushed);
         const int shift = pushed ? 1 : 0;
-        dc.SetTextColor(SysColor(Role::ButtonText));
+        dc.SetTextColor(colors_.SysColor(Role::ButtonText));
         dc.DrawText("OK", {button_.left + shift, button_.top + shift, button_.right + shift,
                            button_.bottom + shift},
                     DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -169,7 +171,8 @@ private:
         if (listener_) listener_->StatesChanged(kOk);
     }
 
-    const Font* font_;
+    const SystemColors& colors_;
+    const X11Font* font_;
     const std::string caption_;
     const std::string text_;
     std::vector<std::string> lines_;
@@ -184,10 +187,11 @@ private:
 
 }  // namespace
 
-void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<unsigned long>& icon,
-                   const X11Window* owner, const std::string& caption, const std::string& text) {
+void RunMessageBox(Connection& connection, const SystemColors& colors, FontCache& fonts,
+                   const std::vector<unsigned long>& icon, const X11Window* owner, const std::string& caption,
+                   const std::string& text) {
     const Metrics metrics(connection.pixelsPerInch());
-    const Font* font = fonts.Get({"MS Sans Serif", metrics.fontHeight, false});
+    const X11Font* font = fonts.Get({"MS Sans Serif", metrics.fontHeight, false});
     auto widthOf = [font](const std::string& s) { return font ? font->TextWidth(s) : 0; };
     const Rect monitor = connection.PlacementMonitor();
     const int maxTextWidth = std::max(metrics.buttonWidth, monitor.Width() * 2 / 3 - 2 * metrics.margin);
@@ -203,7 +207,7 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
     const int height = metrics.margin + int(lines.size()) * lineHeight + metrics.textToButton +
                        metrics.buttonHeight + metrics.margin;
 
-    MessageBoxContent content(metrics, font, shownCaption, shownText, lines, width, height);
+    MessageBoxContent content(colors, metrics, font, shownCaption, shownText, lines, width, height);
     WindowParams params;
     params.title = caption;
     params.clientWidth = width;
@@ -211,11 +215,11 @@ void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<u
     params.pixelsPerInch = connection.pixelsPerInch();
     params.frameless = false;
     params.centred = true;
-    params.background = SysColor(Role::ButtonFace);
+    params.background = colors.SysColor(Role::ButtonFace);
     params.accessible = &content;
     DialogRole role;
     if (owner) role.transientFor = owner->xid();
-    X11Window box(connection, params, content, icon, &role);
+    X11Window box(connection, colors, params, content, icon, &role);
     content.Attach(box);
     box.Show();
     connection.RunModal(box, content.doneFlag());

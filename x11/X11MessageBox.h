@@ -13,7 +13,8 @@ class FontCache;
 class X11Window;
 
 // Returns when the box is dismissed; until then `owner` repaints but gets no input.
-void RunMessageBox(Connection& connection, FontCache& fonts, const std::vector<unsigned long>& icon,
-                   const X11Window* owner, const std::string& caption, const std::string& text);
+void RunMessageBox(Connection& connection, const SystemColors& colors, FontCache& fonts,
+                   const std::vector<unsigned long>& icon, const X11Window* owner, const std::string& caption,
+                   const std::string& text);
 
 }  // namespace plat::x11

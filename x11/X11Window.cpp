@@ -52,8 +52,8 @@ unsigned ModifiersOf(unsigned state) {
 
 }  // namespace
 
-X11Window::X11Window(Connection& connection, const WindowParams& params, WindowEvents& events,
-                     const std::vector<unsigned long>& icon, const DialogRole* dialog)
+X11Window::X11Window(Connection& connection, const SystemColors& colors, const WindowParams& params,
+                     WindowEvents& events, const std::vector<unsigned long>& icon, const DialogRole* dialog)
     : connection_(connection),
       display_(connection.display()),
       events_(events),
@@ -82,7 +82,7 @@ X11Window::X11Window(Connection& connection, const WindowParams& params, WindowE
     XGCValues values{};
     values.graphics_exposures = False;
     copyGc_ = OwnedGC(display_, XCreateGC(display_, window_.get(), GCGraphicsExposures, &values));
-    dc_ = std::make_unique<X11DeviceContext>(connection, backBuffer_.get());
+    dc_ = std::make_unique<X11DeviceContext>(colors, connection, backBuffer_.get());
 
     SetProperties(params, x, y, icon, dialog);
     connection.Register(window_.get(), *this);

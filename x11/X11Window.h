@@ -18,9 +18,10 @@ struct DialogRole {
 
 class X11Window final : public Window, public EventTarget {
 public:
-    // `icon`: the _NET_WM_ICON cardinals (width, height, pixels), may be empty.
-    X11Window(Connection& connection, const WindowParams& params, WindowEvents& events,
-              const std::vector<unsigned long>& icon, const DialogRole* dialog = nullptr);
+    // `icon`: the _NET_WM_ICON cardinals (width, height, pixels), may be empty;
+    // `colors`, the system's, outlive the window.
+    X11Window(Connection& connection, const SystemColors& colors, const WindowParams& params,
+              WindowEvents& events, const std::vector<unsigned long>& icon, const DialogRole* dialog = nullptr);
     ~X11Window() override;
 
     void Show() override;
