@@ -1,7 +1,7 @@
 #include "X11Platform.h"
 
 #include "X11Bitmap.h"
-#include "X11MessageBox.h"
+#include "MessageBoxContent.h"
 #include "X11Shell.h"
 #include "X11Window.h"
 

@@ -1,4 +1,4 @@
-#include "X11MessageBox.h"
+#include "MessageBoxContent.h"
 
 #include "X11Connection.h"
 #include "X11Fonts.h"
