@@ -1,11 +1,11 @@
 #include "X11Platform.h"
 
 #include "X11Bitmap.h"
-#include "MessageBoxContent.h"
 #include "X11Shell.h"
 #include "X11Window.h"
 
 #include "IconDecoder.h"
+#include "MessageBoxContent.h"
 #include "Raster.h"
 
 namespace plat {
@@ -63,8 +63,23 @@ void X11Platform::Quit(int exitCode) { connection_.Quit(exitCode); }
 void X11Platform::MessageBox(const Window* owner, const std::string& caption, const std::string& text) {
     if (!fonts_) return;
     const auto* window = dynamic_cast<const X11Window*>(owner);
-    RunMessageBox(connection_, *this, *fonts_, icon_, window, caption, text);
-    if (window) window->ReportPointer();
+    const X11Font* font = fonts_->Get(MessageBoxContent::FontFor(connection_.pixelsPerInch()));
+    const MessageBoxFont lettering{font, font ? font->CellHeight() : 0,
+                                   [font](const std::string& s) { return font ? font->TextWidth(s) : 0; }};
+    MessageBoxContent content(*this, connection_.pixelsPerInch(), connection_.PlacementMonitor().Width(), lettering,
+                              caption, text);
+    DialogRole role;
+    if (window) role.transientFor = window->xid();
+    X11Window box(connection_, *this, content.Params(), content, icon_, &role);
+    content.Attach(box);
+    box.Show();
+    // Until it is dismissed, `owner` repaints but gets no input.
+    connection_.RunModal(box, content.doneFlag());
+    box.Hide();
+    if (window) {
+        connection_.Activate(window->xid());
+        window->ReportPointer();
+    }
 }
 
 std::string X11Platform::ProgramPath() { return x11::ProgramPath(); }

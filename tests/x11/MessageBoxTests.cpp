@@ -1,7 +1,6 @@
 // The message box: placed and named like a dialog, dismissed the Windows
 // ways, and modal to its owner.
 #include "TestSupport.h"
-#include "MessageBoxContent.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
