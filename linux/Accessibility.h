@@ -21,7 +21,6 @@ using WindowId = std::uintptr_t;
 // What the bridge asks of the display layer whose windows it shows.
 class AccessibleDisplay {
 public:
-    virtual ~AccessibleDisplay() = default;
     // The accessibility bus's address as the display announces it (X11: the
     // root window's AT_SPI_BUS), or "".
     virtual std::string AnnouncedBus() const = 0;
@@ -29,6 +28,9 @@ public:
     virtual void ScreenOrigin(WindowId window, int& x, int& y) const = 0;
     // Gives `window` the input focus, as a screen reader asks.
     virtual void Activate(WindowId window) const = 0;
+
+protected:
+    ~AccessibleDisplay() = default;  // never owned through this interface
 };
 
 class Accessibility {

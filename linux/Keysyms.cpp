@@ -62,8 +62,11 @@ VirtualKey TranslateKey(Keysym unshifted, unsigned modifiers) {
     } else if (unshifted >= XK_F1 && unshifted <= XK_F24) {
         key.code = VK_F1 + int(unshifted - XK_F1);
     } else {
-        for (const KeyName& name : kKeys)
-            if (name.keysym == unshifted) key.code = name.code;
+        for (const KeyName& name : kKeys) {
+            if (name.keysym != unshifted) continue;
+            key.code = name.code;
+            break;
+        }
     }
     return key;
 }

@@ -1,5 +1,3 @@
-#include "X11AccessibleDisplay.h"
-
 #include "X11Connection.h"
 #include "XResource.h"
 

@@ -4,6 +4,8 @@
 #include "X11Connection.h"
 #include "X11Fonts.h"
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
 
 namespace plat::x11 {

@@ -1,5 +1,6 @@
 #include "X11Fonts.h"
 
+#include <X11/Xft/Xft.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>

@@ -8,6 +8,8 @@
 #include "MessageBoxContent.h"
 #include "Raster.h"
 
+#include <X11/Xlib.h>
+
 namespace plat {
 
 std::unique_ptr<Platform> CreateX11Platform() { return std::make_unique<x11::X11Platform>(); }

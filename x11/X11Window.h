@@ -6,6 +6,8 @@
 #include "X11DeviceContext.h"
 #include "XResource.h"
 
+#include <X11/Xlib.h>
+
 #include <memory>
 #include <vector>
 
