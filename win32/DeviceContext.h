@@ -12,7 +12,7 @@ namespace win32 {
 struct GdiFont final : plat::Font {
     FontHandle handle;
 
-    // The Win32 layer's own, as every font it is given is.
+    // Every font this layer is handed is one it made.
     static const GdiFont& Of(const plat::Font& font) { return static_cast<const GdiFont&>(font); }
 };
 

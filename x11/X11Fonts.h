@@ -23,7 +23,7 @@ struct X11Font final : Font {
     X11Font(Display* display, XftFont* xft) : display(display), xft(xft) {}
     ~X11Font() { XftFontClose(display, xft); }
 
-    // The X11 layer's own, as every font it is given is.
+    // Every font this layer is handed is one it made.
     static const X11Font& Of(const Font& font) { return static_cast<const X11Font&>(font); }
 
     int Ascent() const { return xft->ascent; }
