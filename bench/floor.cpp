@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         const Caption& c = kCaptions[i];
         plat::FontRequest request = c.font;
         request.height = scaled(request.height);
-        const plat::Font* font = fonts.Get(request);
+        const plat::x11::X11Font* font = fonts.Get(request);
         if (!font) return 1;
         const int length = int(std::strlen(c.text));
         XGlyphInfo extents{};

@@ -56,6 +56,7 @@ public:
 
 class NullPlatform final : public plat::Platform {
 public:
+    plat::ColorRef SysColor(plat::SysColorIndex) const override { return 0; }
     bool Open(std::string&) override { return true; }
     int PixelsPerInch() override { return 96; }
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams&, plat::WindowEvents&) override {
@@ -113,7 +114,7 @@ BENCHMARK(DecodeJpeg)->Unit(benchmark::kMillisecond);
 // layer: the conversion and the upload.
 void X11Bitmap(benchmark::State& state) {
     static const std::unique_ptr<plat::Platform> x11 = []() -> std::unique_ptr<plat::Platform> {
-        auto platform = plat::CreatePlatform();
+        auto platform = plat::CreateX11Platform();
         std::string error;
         return platform->Open(error) ? std::move(platform) : nullptr;
     }();

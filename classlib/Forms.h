@@ -136,7 +136,8 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // Connects to the system; on failure prints why and returns false.
+    // Connects to the system through the layer built for it, or through
+    // `platform`; on failure prints why and returns false.
     bool Initialize();
     bool Initialize(std::unique_ptr<plat::Platform> platform);
 

@@ -9,7 +9,7 @@
 namespace vcl {
 
 plat::ColorRef ColorToRGB(TColor color) {
-    if (color & clSystemColor) return plat::SysColor(int(color & 0xFF));
+    if (color & clSystemColor) return Sys().SysColor(plat::SysColorIndex(color & 0xFF));
     return color & 0x00FFFFFF;
 }
 

@@ -1,6 +1,9 @@
 // The narrow interface between our class library and the operating system.
 // Everything above it is portable C++; each platform layer (X11, Win32)
 // implements it once, seeing this folder and nothing of the class library.
+// A layer's types derive from the ones here, and of namespace plat itself a
+// layer defines only its factory, so that one program can link several
+// layers and choose one as it starts.
 // Numbers and flags follow the Windows conventions so the Win32 layer can
 // pass them straight through.
 #pragma once
@@ -52,7 +55,7 @@ constexpr int ScaledLength(int designLength, int ppi) {
 }
 
 // A resolved colour as GDI's COLORREF: 0x00BBGGRR. System colours are resolved
-// by SysColor before they reach a device context.
+// by the platform's SysColor before they reach a device context.
 using ColorRef = std::uint32_t;
 constexpr ColorRef Rgb(int r, int g, int b) {
     return ColorRef(r & 0xFF) | (ColorRef(g & 0xFF) << 8) | (ColorRef(b & 0xFF) << 16);
@@ -62,7 +65,8 @@ constexpr int GreenOf(ColorRef c) { return int((c >> 8) & 0xFF); }
 constexpr int BlueOf(ColorRef c) { return int((c >> 16) & 0xFF); }
 
 // The Windows system colours the program draws with, numbered as
-// GetSysColor numbers them.
+// GetSysColor numbers them; any other of GetSysColor's numbers is an index
+// too, without a name.
 enum class SysColorIndex : int {
     ActiveCaption = 2,
     InactiveCaption = 3,
@@ -78,9 +82,12 @@ enum class SysColorIndex : int {
     Light3D = 22,
 };
 
-// The colour of Windows system colour index n, any of GetSysColor's numbers.
-ColorRef SysColor(int index);
-inline ColorRef SysColor(SysColorIndex index) { return SysColor(int(index)); }
+// The colours of the system's user interface, as a platform gives them.
+class SystemColors {
+public:
+    virtual ~SystemColors() = default;
+    virtual ColorRef SysColor(SysColorIndex index) const = 0;
+};
 
 // DrawEdge kinds and sides, as the Windows user-interface library numbers them.
 enum : unsigned {
@@ -116,9 +123,17 @@ struct FontRequest {
     }
 };
 
-// An opaque font owned by the platform's font cache; valid until the
-// platform is shut down.
-struct Font;
+// A font of the platform's font cache, valid until the platform is shut
+// down; each layer derives its own, which only that layer reads.
+class Font {
+public:
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+protected:
+    Font() = default;
+    ~Font() = default;
+};
 
 // A picture in device form, made once from decoded pixels.
 class Bitmap {
@@ -157,10 +172,16 @@ public:
     virtual void DrawBitmap(const Bitmap& bitmap, int x, int y) = 0;
 };
 
-// Virtual-key codes, as Windows numbers them.
+// Virtual-key codes, as Windows numbers them. A letter's code is its capital
+// ('A'..'Z'), a digit's its own ('0'..'9'); F1..F24 follow each other.
 enum : int {
-    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
-    VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+    VK_MENU = 0x12,  // Alt
+    VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
+    VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
+    VK_INSERT = 0x2D, VK_DELETE = 0x2E,
+    VK_APPS = 0x5D,  // the context-menu key
+    VK_F1 = 0x70,
 };
 
 enum : unsigned { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
@@ -314,9 +335,9 @@ struct ShellOpenRequest {
     int showMode = 1;        // SW_SHOWNORMAL
 };
 
-// The services of the operating system. One instance per process, made by
-// the platform layer's CreatePlatform().
-class Platform {
+// The services of the operating system, made by a layer's factory (below);
+// the class library uses the one its application object was given.
+class Platform : public SystemColors {
 public:
     virtual ~Platform() = default;
 
@@ -366,6 +387,9 @@ public:
     virtual int ShellOpen(const ShellOpenRequest& request) = 0;
 };
 
-std::unique_ptr<Platform> CreatePlatform();
+// Each layer's platform, made by a factory of its own name: a program links
+// the layers it may run on and chooses one as it starts.
+std::unique_ptr<Platform> CreateX11Platform();    // x11/: the X Window System
+std::unique_ptr<Platform> CreateWin32Platform();  // win32/: Windows
 
 }  // namespace plat

@@ -136,7 +136,7 @@ void RasterDeviceContext::DrawEdge(const Rect& r, unsigned edge, unsigned sides)
     for (int level = 0; level < 2; ++level) {
         for (const EdgeLine& line : kEdgeLines) {
             if (line.ring != level || !(edge & line.kind)) continue;
-            Ring(ring, SysColor(line.topLeft), SysColor(line.bottomRight), sides);
+            Ring(ring, colors_.SysColor(line.topLeft), colors_.SysColor(line.bottomRight), sides);
             ring = Shrunk(ring, sides);
             break;
         }
@@ -145,10 +145,10 @@ void RasterDeviceContext::DrawEdge(const Rect& r, unsigned edge, unsigned sides)
 
 void RasterDeviceContext::DrawPushButtonFrame(const Rect& r, bool pushed) {
     const ButtonLook& look = pushed ? kButtonDown : kButtonUp;
-    Ring(r, SysColor(look.outerTopLeft), SysColor(look.outerBottomRight), BF_RECT);
+    Ring(r, colors_.SysColor(look.outerTopLeft), colors_.SysColor(look.outerBottomRight), BF_RECT);
     const Rect inner = Inset(r, 1);
-    Ring(inner, SysColor(look.innerTopLeft), SysColor(look.innerBottomRight), BF_RECT);
-    FillRect(Inset(inner, 1), SysColor(Role::ButtonFace));
+    Ring(inner, colors_.SysColor(look.innerTopLeft), colors_.SysColor(look.innerBottomRight), BF_RECT);
+    FillRect(Inset(inner, 1), colors_.SysColor(Role::ButtonFace));
 }
 
 void RasterDeviceContext::DrawText(const std::string& text, const Rect& r, unsigned flags) {

@@ -20,6 +20,9 @@ struct Point {
 
 class RasterDeviceContext : public DeviceContext {
 public:
+    // Edges and push-button frames are drawn in `colors`, which outlive it.
+    explicit RasterDeviceContext(const SystemColors& colors) : colors_(colors) {}
+
     // The state GDI gives a fresh paint: no origin, the given clip, a black
     // 1-pixel pen, a white brush, black on white opaque text, no font.
     void Reset(const Rect& clip);
@@ -63,6 +66,7 @@ private:
     void Fill(int x, int y, int width, int height, ColorRef color);
     void Ring(Rect r, ColorRef topLeft, ColorRef bottomRight, unsigned sides);
 
+    const SystemColors& colors_;
     int originX_ = 0, originY_ = 0;
     Rect clip_;
     ColorRef penColor_ = 0;

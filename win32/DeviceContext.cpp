@@ -82,7 +82,7 @@ void GdiDeviceContext::SetBrush(plat::ColorRef color, plat::BrushStyle style) {
 }
 
 void GdiDeviceContext::SetFont(const plat::Font* font) {
-    SelectObject(dc_, font ? font->handle.get() : GetStockObject(SYSTEM_FONT));
+    SelectObject(dc_, font ? GdiFont::Of(*font).handle.get() : GetStockObject(SYSTEM_FONT));
 }
 
 void GdiDeviceContext::SetTextColor(plat::ColorRef color) { ::SetTextColor(dc_, color); }

@@ -7,13 +7,14 @@
 
 #include "Gdi.h"
 
-namespace plat {
-struct Font {
-    win32::FontHandle handle;
-};
-}  // namespace plat
-
 namespace win32 {
+
+struct GdiFont final : plat::Font {
+    FontHandle handle;
+
+    // Every font this layer is handed is one it made.
+    static const GdiFont& Of(const plat::Font& font) { return static_cast<const GdiFont&>(font); }
+};
 
 // A picture as a device-independent bitmap, selected once into a memory
 // DC of its own so that painting it is a single copy.

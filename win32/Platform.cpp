@@ -8,12 +8,6 @@
 #include "Unicode.h"
 #include "Window.h"
 
-namespace plat {
-
-ColorRef SysColor(int index) { return GetSysColor(index); }
-
-}  // namespace plat
-
 namespace win32 {
 namespace {
 
@@ -99,6 +93,8 @@ std::wstring FileForShell(const std::wstring& file, const std::wstring& folder) 
 
 class Win32Platform final : public plat::Platform {
 public:
+    plat::ColorRef SysColor(plat::SysColorIndex index) const override { return GetSysColor(int(index)); }
+
     bool Open(std::string&) override { return true; }  // Windows has no display to connect to
     int PixelsPerInch() override { return SystemDpi(); }
 
@@ -111,11 +107,11 @@ public:
         return std::make_unique<DibBitmap>(width, height, rgb);
     }
 
-    const plat::Font* GetFont(const plat::FontRequest& wanted) override {
+    const GdiFont* GetFont(const plat::FontRequest& wanted) override {
         for (const auto& [known, font] : fonts_) {
             if (known == wanted) return font.get();
         }
-        auto font = std::make_unique<plat::Font>();
+        auto font = std::make_unique<GdiFont>();
         font->handle.reset(CreateFontW(wanted.height, 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                        DEFAULT_PITCH | FF_DONTCARE, Widen(wanted.name).c_str()));
@@ -175,7 +171,7 @@ public:
 private:
     AccessibilityRuntime accessibility_;  // outlives every window
     WindowClass windowClass_;
-    std::vector<std::pair<plat::FontRequest, std::unique_ptr<plat::Font>>> fonts_;
+    std::vector<std::pair<plat::FontRequest, std::unique_ptr<GdiFont>>> fonts_;
 };
 
 }  // namespace
@@ -183,6 +179,6 @@ private:
 
 namespace plat {
 
-std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<win32::Win32Platform>(); }
+std::unique_ptr<Platform> CreateWin32Platform() { return std::make_unique<win32::Win32Platform>(); }
 
 }  // namespace plat

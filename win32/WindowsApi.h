@@ -14,6 +14,10 @@ constexpr unsigned center = plat::DT_CENTER, vcenter = plat::DT_VCENTER, singleL
 constexpr int back = plat::VK_BACK, tab = plat::VK_TAB, enter = plat::VK_RETURN, escape = plat::VK_ESCAPE;
 constexpr int space = plat::VK_SPACE, leftKey = plat::VK_LEFT, upKey = plat::VK_UP;
 constexpr int rightKey = plat::VK_RIGHT, downKey = plat::VK_DOWN;
+constexpr int shift = plat::VK_SHIFT, control = plat::VK_CONTROL, alt = plat::VK_MENU, pause = plat::VK_PAUSE;
+constexpr int capsLock = plat::VK_CAPITAL, pageUp = plat::VK_PRIOR, pageDown = plat::VK_NEXT, end = plat::VK_END;
+constexpr int home = plat::VK_HOME, insert = plat::VK_INSERT, del = plat::VK_DELETE, apps = plat::VK_APPS;
+constexpr int f1 = plat::VK_F1;
 }  // namespace win32::contract
 
 // Our windows are Unicode windows (typed characters arrive as UTF-16).
@@ -44,8 +48,11 @@ static_assert(center == DT_CENTER && vcenter == DT_VCENTER && singleLine == DT_S
 static_assert(back == VK_BACK && tab == VK_TAB && enter == VK_RETURN && escape == VK_ESCAPE);
 static_assert(space == VK_SPACE && leftKey == VK_LEFT && upKey == VK_UP);
 static_assert(rightKey == VK_RIGHT && downKey == VK_DOWN);
+static_assert(shift == VK_SHIFT && control == VK_CONTROL && alt == VK_MENU && pause == VK_PAUSE);
+static_assert(capsLock == VK_CAPITAL && pageUp == VK_PRIOR && pageDown == VK_NEXT && end == VK_END);
+static_assert(home == VK_HOME && insert == VK_INSERT && del == VK_DELETE && apps == VK_APPS && f1 == VK_F1);
 static_assert(int(plat::BkMode::Transparent) == TRANSPARENT && int(plat::BkMode::Opaque) == OPAQUE);
-// SysColor hands its index straight to GetSysColor.
+// The platform's SysColor hands its index straight to GetSysColor.
 using Sys = plat::SysColorIndex;
 static_assert(int(Sys::ActiveCaption) == COLOR_ACTIVECAPTION && int(Sys::InactiveCaption) == COLOR_INACTIVECAPTION);
 static_assert(int(Sys::WindowFrame) == COLOR_WINDOWFRAME && int(Sys::WindowText) == COLOR_WINDOWTEXT);

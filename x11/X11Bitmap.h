@@ -4,6 +4,8 @@
 #include "Platform.h"
 #include "XResource.h"
 
+#include <X11/Xlib.h>
+
 #include <cstddef>
 #include <cstdint>
 

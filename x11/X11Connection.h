@@ -2,8 +2,8 @@
 // event loop that serves them.
 #pragma once
 
+#include "Accessibility.h"
 #include "Platform.h"
-#include "X11Accessibility.h"
 
 #include <X11/Xlib.h>
 
@@ -29,6 +29,23 @@ public:
     // Paints what was invalidated since the last call.
     virtual void PaintPending() = 0;
     virtual void Activate() = 0;
+};
+
+class Connection;
+
+// What the accessibility bridge asks of X: where a window is on the screen,
+// activating it, and the bus the root window names.
+class X11AccessibleDisplay final : public linux_desktop::AccessibleDisplay {
+public:
+    explicit X11AccessibleDisplay(const Connection& connection) : connection_(connection) {}
+
+    // The root window's AT_SPI_BUS, which the bus launcher sets on X11.
+    std::string AnnouncedBus() const override;
+    void ScreenOrigin(linux_desktop::WindowId window, int& x, int& y) const override;
+    void Activate(linux_desktop::WindowId window) const override;
+
+private:
+    const Connection& connection_;
 };
 
 class Connection {
@@ -72,7 +89,7 @@ public:
     void Activate(::Window window) const;
 
     // What the windows show to screen readers.
-    Accessibility& accessibility() { return accessibility_; }
+    linux_desktop::Accessibility& accessibility() { return accessibility_; }
     // A window has shown its first complete frame.
     void NoteFramePainted();
 
@@ -119,7 +136,8 @@ private:
     bool framePainted_ = false;
     bool accessibilityLooked_ = false;
     // After the display, so that it goes first.
-    Accessibility accessibility_{*this};
+    X11AccessibleDisplay accessibleDisplay_{*this};
+    linux_desktop::Accessibility accessibility_{accessibleDisplay_};
 };
 
 }  // namespace plat::x11

@@ -4,12 +4,14 @@
 #include "X11Connection.h"
 #include "X11Fonts.h"
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
 
 namespace plat::x11 {
 
-X11DeviceContext::X11DeviceContext(const Connection& connection, Drawable target)
-    : connection_(connection), display_(connection.display()), target_(target) {
+X11DeviceContext::X11DeviceContext(const SystemColors& colors, const Connection& connection, Drawable target)
+    : RasterDeviceContext(colors), connection_(connection), display_(connection.display()), target_(target) {
     XGCValues values{};
     values.graphics_exposures = False;
     gc_ = OwnedGC(display_, XCreateGC(display_, target, GCGraphicsExposures, &values));
@@ -48,15 +50,17 @@ void X11DeviceContext::DrawString(const Font& font, std::string_view utf8, int x
     c.color.green = (unsigned short)(GreenOf(color) * 257);
     c.color.blue = (unsigned short)(BlueOf(color) * 257);
     c.color.alpha = 0xFFFF;
-    XftDrawStringUtf8(xft_.get(), &c, font.xft, x, baseline, reinterpret_cast<const FcChar8*>(utf8.data()),
+    XftDrawStringUtf8(xft_.get(), &c, X11Font::Of(font).xft, x, baseline, reinterpret_cast<const FcChar8*>(utf8.data()),
                       int(utf8.size()));
 }
 
-int X11DeviceContext::TextWidth(const Font& font, std::string_view utf8) const { return font.TextWidth(utf8); }
+int X11DeviceContext::TextWidth(const Font& font, std::string_view utf8) const {
+    return X11Font::Of(font).TextWidth(utf8);
+}
 
-int X11DeviceContext::Ascent(const Font& font) const { return font.Ascent(); }
+int X11DeviceContext::Ascent(const Font& font) const { return X11Font::Of(font).Ascent(); }
 
-int X11DeviceContext::CellHeight(const Font& font) const { return font.CellHeight(); }
+int X11DeviceContext::CellHeight(const Font& font) const { return X11Font::Of(font).CellHeight(); }
 
 void X11DeviceContext::DrawBitmap(const Bitmap& bitmap, int x, int y) {
     const auto* picture = dynamic_cast<const X11Bitmap*>(&bitmap);

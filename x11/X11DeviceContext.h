@@ -15,7 +15,8 @@ class Connection;
 
 class X11DeviceContext final : public RasterDeviceContext {
 public:
-    X11DeviceContext(const Connection& connection, Drawable target);
+    // Edges and frames in `colors`, which outlive it.
+    X11DeviceContext(const SystemColors& colors, const Connection& connection, Drawable target);
 
     void DrawBitmap(const Bitmap& bitmap, int x, int y) override;
 

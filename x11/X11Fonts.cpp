@@ -1,12 +1,13 @@
 #include "X11Fonts.h"
 
+#include <X11/Xft/Xft.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <utility>
 #include <strings.h>
 
-namespace plat {
+namespace plat::x11 {
 
 int AdvanceWidth(Display* display, XftFont* font, std::string_view text) {
     if (text.empty()) return 0;
@@ -16,11 +17,7 @@ int AdvanceWidth(Display* display, XftFont* font, std::string_view text) {
     return extents.xOff;
 }
 
-int Font::TextWidth(std::string_view text) const { return AdvanceWidth(display, xft, text); }
-
-}  // namespace plat
-
-namespace plat::x11 {
+int X11Font::TextWidth(std::string_view text) const { return AdvanceWidth(display, xft, text); }
 
 namespace {
 
@@ -127,7 +124,7 @@ XftFont* FontCache::Open(const Match& match, double pixelSize) {
     return font;
 }
 
-const Font* FontCache::Get(const FontRequest& request) {
+const X11Font* FontCache::Get(const FontRequest& request) {
     for (const auto& [cached, font] : fonts_)
         if (cached == request) return font.get();
 
@@ -163,7 +160,7 @@ const Font* FontCache::Get(const FontRequest& request) {
         }
     }
     if (!xft) return nullptr;
-    fonts_.emplace_back(request, std::make_unique<Font>(display_, xft));
+    fonts_.emplace_back(request, std::make_unique<X11Font>(display_, xft));
     return fonts_.back().second.get();
 }
 

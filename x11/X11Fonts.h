@@ -14,16 +14,17 @@
 #include <utility>
 #include <vector>
 
-namespace plat {
+namespace plat::x11 {
 
 // The advance width of well-formed UTF-8 `text` in `font`.
 int AdvanceWidth(Display* display, XftFont* font, std::string_view text);
 
-struct Font {
-    Font(Display* display, XftFont* xft) : display(display), xft(xft) {}
-    ~Font() { XftFontClose(display, xft); }
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
+struct X11Font final : Font {
+    X11Font(Display* display, XftFont* xft) : display(display), xft(xft) {}
+    ~X11Font() { XftFontClose(display, xft); }
+
+    // Every font this layer is handed is one it made.
+    static const X11Font& Of(const Font& font) { return static_cast<const X11Font&>(font); }
 
     int Ascent() const { return xft->ascent; }
     int CellHeight() const { return xft->ascent + xft->descent; }
@@ -35,10 +36,6 @@ struct Font {
     XftFont* xft;
 };
 
-}  // namespace plat
-
-namespace plat::x11 {
-
 class FontCache {
 public:
     FontCache(Display* display, int screen);
@@ -48,7 +45,7 @@ public:
     // False when fontconfig finds no font that can show Latin text at all.
     bool HasUsableFont();
     // Null only when fontconfig finds no usable font at all.
-    const Font* Get(const FontRequest& request);
+    const X11Font* Get(const FontRequest& request);
 
 private:
     struct Match {
@@ -74,7 +71,7 @@ private:
     std::unique_ptr<FontCatalogue> lean_;
     std::unique_ptr<FontCatalogue> system_;
     bool systemRead_ = false;
-    std::vector<std::pair<FontRequest, std::unique_ptr<Font>>> fonts_;
+    std::vector<std::pair<FontRequest, std::unique_ptr<X11Font>>> fonts_;
     std::deque<Match> matches_;
 };
 

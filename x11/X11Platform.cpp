@@ -1,23 +1,24 @@
 #include "X11Platform.h"
 
 #include "X11Bitmap.h"
-#include "X11MessageBox.h"
 #include "X11Shell.h"
 #include "X11Window.h"
 
 #include "IconDecoder.h"
+#include "MessageBoxContent.h"
 #include "Raster.h"
+
+#include <X11/Xlib.h>
 
 namespace plat {
 
-std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<x11::X11Platform>(); }
-
-// X has no system colours: the layer draws in Windows' classic ones.
-ColorRef SysColor(int index) { return ClassicSysColor(index); }
+std::unique_ptr<Platform> CreateX11Platform() { return std::make_unique<x11::X11Platform>(); }
 
 }  // namespace plat
 
 namespace plat::x11 {
+
+ColorRef X11Platform::SysColor(SysColorIndex index) const { return ClassicSysColor(int(index)); }
 
 bool X11Platform::Open(std::string& error) {
     if (!connection_.Open(error)) return false;
@@ -33,7 +34,7 @@ bool X11Platform::Open(std::string& error) {
 }
 
 std::unique_ptr<Window> X11Platform::CreateWindow(const WindowParams& params, WindowEvents& events) {
-    return std::make_unique<X11Window>(connection_, params, events, icon_);
+    return std::make_unique<X11Window>(connection_, *this, params, events, icon_);
 }
 
 std::unique_ptr<Bitmap> X11Platform::CreateBitmap(int width, int height, const std::uint8_t* rgb) {
@@ -46,7 +47,7 @@ std::unique_ptr<Bitmap> X11Platform::CreateScreenBitmap(int width, int height, c
     return std::make_unique<X11Bitmap>(connection_, width, height, bgrx, stride);
 }
 
-const Font* X11Platform::GetFont(const FontRequest& request) { return fonts_ ? fonts_->Get(request) : nullptr; }
+const X11Font* X11Platform::GetFont(const FontRequest& request) { return fonts_ ? fonts_->Get(request) : nullptr; }
 
 void X11Platform::SetIcon(const unsigned char* ico, std::size_t size) {
     // The size desktops show a window's icon at; they scale it for the rest.
@@ -64,8 +65,23 @@ void X11Platform::Quit(int exitCode) { connection_.Quit(exitCode); }
 void X11Platform::MessageBox(const Window* owner, const std::string& caption, const std::string& text) {
     if (!fonts_) return;
     const auto* window = dynamic_cast<const X11Window*>(owner);
-    RunMessageBox(connection_, *fonts_, icon_, window, caption, text);
-    if (window) window->ReportPointer();
+    const X11Font* font = fonts_->Get(MessageBoxContent::FontFor(connection_.pixelsPerInch()));
+    const MessageBoxFont lettering{font, font ? font->CellHeight() : 0,
+                                   [font](const std::string& s) { return font ? font->TextWidth(s) : 0; }};
+    MessageBoxContent content(*this, connection_.pixelsPerInch(), connection_.PlacementMonitor().Width(), lettering,
+                              caption, text);
+    DialogRole role;
+    if (window) role.transientFor = window->xid();
+    X11Window box(connection_, *this, content.Params(), content, icon_, &role);
+    content.Attach(box);
+    box.Show();
+    // Until it is dismissed, `owner` repaints but gets no input.
+    connection_.RunModal(box, content.doneFlag());
+    box.Hide();
+    if (window) {
+        connection_.Activate(window->xid());
+        window->ReportPointer();
+    }
 }
 
 std::string X11Platform::ProgramPath() { return x11::ProgramPath(); }

@@ -15,12 +15,15 @@ public:
     bool Open(std::string& error) override;
     int PixelsPerInch() override { return connection_.pixelsPerInch(); }
 
+    // X has no system colours: the layer draws in Windows' classic ones.
+    ColorRef SysColor(SysColorIndex index) const override;
+
     std::unique_ptr<Window> CreateWindow(const WindowParams& params, WindowEvents& events) override;
     std::unique_ptr<Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) override;
     bool HasScreenBitmaps() const override { return connection_.bgrxPixels(); }
     std::unique_ptr<Bitmap> CreateScreenBitmap(int width, int height, const std::uint8_t* bgrx,
                                                std::size_t stride) override;
-    const Font* GetFont(const FontRequest& request) override;
+    const X11Font* GetFont(const FontRequest& request) override;
     void SetIcon(const unsigned char* ico, std::size_t size) override;
 
     int Run() override;

@@ -1,6 +1,6 @@
 #include "X11Window.h"
 
-#include "X11Keys.h"
+#include "Keysyms.h"
 
 #include "Text.h"
 
@@ -41,10 +41,19 @@ Bool IsFocusInOf(Display*, XEvent* event, XPointer window) {
            CountsForActivation(event->xfocus);
 }
 
+// The modifiers of a key event's state, as Windows names them.
+unsigned ModifiersOf(unsigned state) {
+    unsigned modifiers = 0;
+    if (state & ShiftMask) modifiers |= ShiftKey;
+    if (state & ControlMask) modifiers |= CtrlKey;
+    if (state & Mod1Mask) modifiers |= AltKey;
+    return modifiers;
+}
+
 }  // namespace
 
-X11Window::X11Window(Connection& connection, const WindowParams& params, WindowEvents& events,
-                     const std::vector<unsigned long>& icon, const DialogRole* dialog)
+X11Window::X11Window(Connection& connection, const SystemColors& colors, const WindowParams& params,
+                     WindowEvents& events, const std::vector<unsigned long>& icon, const DialogRole* dialog)
     : connection_(connection),
       display_(connection.display()),
       events_(events),
@@ -73,7 +82,7 @@ X11Window::X11Window(Connection& connection, const WindowParams& params, WindowE
     XGCValues values{};
     values.graphics_exposures = False;
     copyGc_ = OwnedGC(display_, XCreateGC(display_, window_.get(), GCGraphicsExposures, &values));
-    dc_ = std::make_unique<X11DeviceContext>(connection, backBuffer_.get());
+    dc_ = std::make_unique<X11DeviceContext>(colors, connection, backBuffer_.get());
 
     SetProperties(params, x, y, icon, dialog);
     connection.Register(window_.get(), *this);
@@ -287,7 +296,9 @@ void X11Window::HandleEvent(XEvent& event) {
 
 void X11Window::OnKey(XKeyEvent& event, bool press) {
     connection_.NoteTime(event.time);
-    const VirtualKey key = TranslateKey(XLookupKeysym(&event, 0), event.state);
+    using linux_desktop::Keysym;
+    const linux_desktop::VirtualKey key =
+        linux_desktop::TranslateKey(Keysym(XLookupKeysym(&event, 0)), ModifiersOf(event.state));
     char text[8] = {};
     KeySym typed = NoSymbol;
     const int length = press ? XLookupString(&event, text, sizeof text, &typed, nullptr) : 0;
@@ -301,7 +312,7 @@ void X11Window::OnKey(XKeyEvent& event, bool press) {
         if (!*alive) return;
     }
     if (!press) return;
-    if (const char32_t ch = TypedCharacter(typed, text, length)) events_.Char(ch, key.modifiers);
+    if (const char32_t ch = linux_desktop::TypedCharacter(Keysym(typed), text, length)) events_.Char(ch, key.modifiers);
 }
 
 void X11Window::OnButton(const XButtonEvent& event, bool press) {

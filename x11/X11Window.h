@@ -6,6 +6,8 @@
 #include "X11DeviceContext.h"
 #include "XResource.h"
 
+#include <X11/Xlib.h>
+
 #include <memory>
 #include <vector>
 
@@ -18,9 +20,10 @@ struct DialogRole {
 
 class X11Window final : public Window, public EventTarget {
 public:
-    // `icon`: the _NET_WM_ICON cardinals (width, height, pixels), may be empty.
-    X11Window(Connection& connection, const WindowParams& params, WindowEvents& events,
-              const std::vector<unsigned long>& icon, const DialogRole* dialog = nullptr);
+    // `icon`: the _NET_WM_ICON cardinals (width, height, pixels), may be empty;
+    // `colors`, the system's, outlive the window.
+    X11Window(Connection& connection, const SystemColors& colors, const WindowParams& params,
+              WindowEvents& events, const std::vector<unsigned long>& icon, const DialogRole* dialog = nullptr);
     ~X11Window() override;
 
     void Show() override;

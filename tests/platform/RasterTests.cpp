@@ -9,28 +9,32 @@
 #include "GdiPictures.h"
 #include "Raster.h"
 
-// Glyphs of a fixed advance, each a box on the base line.
-struct plat::Font {
-    int advance, ascent, descent;
-};
-
-namespace plat {
-// The colours the X11 layer draws with, which the pictures were taken in.
-ColorRef SysColor(int index) { return ClassicSysColor(index); }
-}  // namespace plat
-
 namespace {
 
 using namespace plat;
 using Grid = std::vector<std::string>;
 using Legend = std::map<ColorRef, char>;
 
+// Glyphs of a fixed advance, each a box on the base line.
+struct TestFont final : Font {
+    TestFont(int advance, int ascent, int descent) : advance(advance), ascent(ascent), descent(descent) {}
+    int advance, ascent, descent;
+};
+const TestFont& Of(const Font& font) { return static_cast<const TestFont&>(font); }
+
+// The colours the X11 layer draws with, which the pictures were taken in.
+class ClassicColors final : public SystemColors {
+public:
+    ColorRef SysColor(SysColorIndex index) const override { return ClassicSysColor(int(index)); }
+};
+const ClassicColors kClassicColors;
+
 constexpr ColorRef kBackground = Rgb(10, 20, 30), kRed = Rgb(255, 0, 0), kBlue = Rgb(0, 0, 255);
 
 class Surface final : public RasterDeviceContext {
 public:
     Surface(int width, int height, ColorRef background = kBackground)
-        : width_(width), pixels_(std::size_t(width * height), background) {
+        : RasterDeviceContext(kClassicColors), width_(width), pixels_(std::size_t(width * height), background) {
         Reset({0, 0, width, height});
     }
 
@@ -64,12 +68,15 @@ private:
             if (clip_.Contains(p.x, p.y)) pixels_[std::size_t(p.y * width_ + p.x)] ^= 0xFFFFFF;
     }
     void DrawString(const Font& font, std::string_view utf8, int x, int baseline, ColorRef color) override {
+        const TestFont& f = Of(font);
         for (int i = 0; i < Characters(utf8); ++i)
-            FillSpan({x + i * font.advance, baseline - font.ascent, x + (i + 1) * font.advance - 1, baseline}, color);
+            FillSpan({x + i * f.advance, baseline - f.ascent, x + (i + 1) * f.advance - 1, baseline}, color);
     }
-    int TextWidth(const Font& font, std::string_view utf8) const override { return Characters(utf8) * font.advance; }
-    int Ascent(const Font& font) const override { return font.ascent; }
-    int CellHeight(const Font& font) const override { return font.ascent + font.descent; }
+    int TextWidth(const Font& font, std::string_view utf8) const override {
+        return Characters(utf8) * Of(font).advance;
+    }
+    int Ascent(const Font& font) const override { return Of(font).ascent; }
+    int CellHeight(const Font& font) const override { return Of(font).ascent + Of(font).descent; }
 
     static int Characters(std::string_view utf8) {
         int n = 0;
@@ -170,7 +177,7 @@ TEST(Raster, FocusFramesMatchGdiAndUndoThemselves) {
 
 class RasterText : public ::testing::Test {
 protected:
-    const Font font{3, 4, 1};
+    const TestFont font{3, 4, 1};
     const Legend legend{{kBackground, '.'}, {kRed, 'T'}, {Rgb(0, 0, 255), 'o'}, {Rgb(0, 255, 0), 'G'}};
     Surface s{20, 9};
 

@@ -2,21 +2,17 @@
 
 #include <cstdio>
 
-namespace {
-// System colour n resolves to a value no test uses as an RGB colour, so a
-// recorded colour can be named back.
-constexpr plat::ColorRef kSystemColorBase = 0x00EE0000;
-}  // namespace
-
-namespace plat {
-ColorRef SysColor(int index) { return kSystemColorBase | ColorRef(index); }
-}  // namespace plat
-
 namespace fake {
 namespace {
 
+// System colour n resolves to a value no test uses as an RGB colour, so a
+// recorded colour can be named back.
+constexpr plat::ColorRef kSystemColorBase = 0x00EE0000;
+
 // A font is the request it was made from.
-const plat::FontRequest* AsRequest(const plat::Font* font) { return reinterpret_cast<const plat::FontRequest*>(font); }
+const plat::FontRequest* AsRequest(const plat::Font* font) {
+    return font ? &static_cast<const FakeFont*>(font)->request : nullptr;
+}
 
 std::string ColorName(plat::ColorRef color) {
     static const std::map<int, const char*> names = {
@@ -166,12 +162,16 @@ std::unique_ptr<plat::Bitmap> FakePlatform::CreateBitmap(int width, int height, 
     return std::make_unique<FakeBitmap>(width, height);
 }
 
+plat::ColorRef FakePlatform::SysColor(plat::SysColorIndex index) const {
+    return kSystemColorBase | plat::ColorRef(index);
+}
+
 const plat::Font* FakePlatform::GetFont(const plat::FontRequest& request) {
     for (const auto& font : fonts_) {
-        if (*font == request) return reinterpret_cast<const plat::Font*>(font.get());
+        if (font->request == request) return font.get();
     }
-    fonts_.push_back(std::make_unique<plat::FontRequest>(request));
-    return reinterpret_cast<const plat::Font*>(fonts_.back().get());
+    fonts_.push_back(std::make_unique<FakeFont>(request));
+    return fonts_.back().get();
 }
 
 int FakePlatform::Run() { return exitCode < 0 ? 0 : exitCode; }

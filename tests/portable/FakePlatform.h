@@ -45,6 +45,12 @@ private:
 
 class FakePlatform;
 
+// A font is the request it was made from.
+struct FakeFont final : plat::Font {
+    explicit FakeFont(const plat::FontRequest& request) : request(request) {}
+    const plat::FontRequest request;
+};
+
 // Listens to the window's accessible content as a platform layer does from
 // the window's creation on, and records what it hears: "focus 0>1",
 // "active 1", "states 2", "bounds 1", "name 4".
@@ -87,6 +93,9 @@ private:
 
 class FakePlatform : public plat::Platform {
 public:
+    // System colour n as 0xEE0000 + n, a value no test uses as an RGB colour,
+    // so that a recorded colour can be named back.
+    plat::ColorRef SysColor(plat::SysColorIndex index) const override;
     bool Open(std::string& error) override;
     int PixelsPerInch() override { return pixelsPerInch; }
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams& params, plat::WindowEvents& events) override;
@@ -123,7 +132,7 @@ public:
     FakeWindow* window = nullptr;  // the last window made
 
 private:
-    std::vector<std::unique_ptr<plat::FontRequest>> fonts_;
+    std::vector<std::unique_ptr<FakeFont>> fonts_;
 };
 
 }  // namespace fake

@@ -1,5 +1,7 @@
 #include "GdiPictures.h"
 
+#include "Raster.h"
+
 namespace testsupport {
 
 namespace {
@@ -10,12 +12,13 @@ constexpr unsigned kSunken = plat::BDR_SUNKENOUTER | plat::BDR_SUNKENINNER;
 }  // namespace
 
 std::map<plat::ColorRef, char> FrameLegend(plat::ColorRef background) {
-    using plat::SysColor, plat::SysColorIndex;
+    using Role = plat::SysColorIndex;
+    const auto color = [](Role role) { return plat::ClassicSysColor(int(role)); };
     return {{background, '.'},
-            {SysColor(SysColorIndex::Light3D), 'l'},
-            {SysColor(SysColorIndex::ButtonHighlight), 'h'},
-            {SysColor(SysColorIndex::ButtonShadow), 's'},
-            {SysColor(SysColorIndex::DarkShadow3D), 'd'}};
+            {color(Role::Light3D), 'l'},
+            {color(Role::ButtonHighlight), 'h'},
+            {color(Role::ButtonShadow), 's'},
+            {color(Role::DarkShadow3D), 'd'}};
 }
 
 const std::vector<EdgePicture>& Edges() {

@@ -140,7 +140,7 @@ protected:
         return p;
     }
 
-    std::unique_ptr<plat::Platform> platform_ = plat::CreatePlatform();
+    std::unique_ptr<plat::Platform> platform_ = plat::CreateWin32Platform();
     testsupport::NoEvents events_;
     FakeContent content_;
     std::unique_ptr<plat::Window> window_;

@@ -240,7 +240,7 @@ protected:
         return box;
     }
 
-    std::unique_ptr<plat::Platform> platform_ = plat::CreatePlatform();
+    std::unique_ptr<plat::Platform> platform_ = plat::CreateWin32Platform();
 };
 
 TEST_F(TextTest, CentredSingleLineWithAnUnderlinedAccelerator) {

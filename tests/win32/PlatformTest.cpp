@@ -18,18 +18,19 @@ using testsupport::TempFolder;
 
 class PlatformTest : public ::testing::Test {
 protected:
-    std::unique_ptr<plat::Platform> platform_ = plat::CreatePlatform();
+    std::unique_ptr<plat::Platform> platform_ = plat::CreateWin32Platform();
 };
 
 // The pixel pictures of the other tests are drawn in these.
 TEST_F(PlatformTest, SystemColoursAreWindowsStandard) {
-    EXPECT_EQ(plat::SysColor(COLOR_BTNFACE), plat::Rgb(212, 208, 200));
-    EXPECT_EQ(plat::SysColor(COLOR_3DLIGHT), plat::Rgb(212, 208, 200));
-    EXPECT_EQ(plat::SysColor(COLOR_BTNHIGHLIGHT), plat::Rgb(255, 255, 255));
-    EXPECT_EQ(plat::SysColor(COLOR_BTNSHADOW), plat::Rgb(128, 128, 128));
-    EXPECT_EQ(plat::SysColor(COLOR_3DDKSHADOW), plat::Rgb(64, 64, 64));
-    EXPECT_EQ(plat::SysColor(COLOR_BTNTEXT), plat::Rgb(0, 0, 0));
-    EXPECT_EQ(plat::SysColor(COLOR_WINDOW), plat::Rgb(255, 255, 255));
+    const auto Color = [this](int index) { return platform_->SysColor(plat::SysColorIndex(index)); };
+    EXPECT_EQ(Color(COLOR_BTNFACE), plat::Rgb(212, 208, 200));
+    EXPECT_EQ(Color(COLOR_3DLIGHT), plat::Rgb(212, 208, 200));
+    EXPECT_EQ(Color(COLOR_BTNHIGHLIGHT), plat::Rgb(255, 255, 255));
+    EXPECT_EQ(Color(COLOR_BTNSHADOW), plat::Rgb(128, 128, 128));
+    EXPECT_EQ(Color(COLOR_3DDKSHADOW), plat::Rgb(64, 64, 64));
+    EXPECT_EQ(Color(COLOR_BTNTEXT), plat::Rgb(0, 0, 0));
+    EXPECT_EQ(Color(COLOR_WINDOW), plat::Rgb(255, 255, 255));
 }
 
 TEST_F(PlatformTest, OpenNeedsNothing) {
@@ -50,7 +51,7 @@ TEST_F(PlatformTest, FontsAreMadeOnceEachAndAsAsked) {
     for (const auto& wanted : {normal, bold, arial}) {
         SCOPED_TRACE(wanted.name + (wanted.bold ? " bold" : ""));
         LOGFONTA font{};
-        ASSERT_EQ(GetObjectA(platform_->GetFont(wanted)->handle.get(), sizeof font, &font), int(sizeof font));
+        ASSERT_EQ(GetObjectA(win32::GdiFont::Of(*platform_->GetFont(wanted)).handle.get(), sizeof font, &font), int(sizeof font));
         EXPECT_EQ(font.lfHeight, wanted.height);
         EXPECT_EQ(font.lfWeight, wanted.bold ? FW_BOLD : FW_NORMAL);
         EXPECT_STREQ(font.lfFaceName, wanted.name.c_str());

@@ -5,7 +5,7 @@
 #include "Window.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    auto platform = plat::CreatePlatform();
+    auto platform = plat::CreateWin32Platform();
     testsupport::NoEvents events;
     plat::WindowParams params;
     params.title = "Show probe";

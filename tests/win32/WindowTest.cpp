@@ -40,7 +40,7 @@ protected:
         events_.Clear();
     }
 
-    std::unique_ptr<plat::Platform> platform_ = plat::CreatePlatform();
+    std::unique_ptr<plat::Platform> platform_ = plat::CreateWin32Platform();
     testsupport::RecordingEvents events_;
     std::unique_ptr<plat::Window> window_;
 };

@@ -108,7 +108,7 @@ TEST_F(DrawingTest, FocusRectMatchesGdiDotForDot) {
 }
 
 TEST_F(DrawingTest, FocusRectInvertsSoDrawingItTwiceRestores) {
-    const ColorRef face = SysColor(SysColorIndex::ButtonFace);
+    const ColorRef face = platform().SysColor(SysColorIndex::ButtonFace);
     const Legend legend{{face, 'F'}, {Rgb(255 - 212, 255 - 208, 255 - 200), 'x'}};
     const Grid once = Draw([&](DeviceContext& dc) { dc.DrawFocusRect({1, 1, 10, 8}); }, {0, 0, 12, 9},
                            legend, face);
@@ -180,7 +180,7 @@ protected:
             },
             {0, 0, 160, 60}, legend, Rgb(255, 255, 255));
     }
-    const plat::Font* font() { return platform().GetFont({"MS Sans Serif", -11, false}); }
+    const x11::X11Font* font() { return platform().GetFont({"MS Sans Serif", -11, false}); }
     static constexpr unsigned kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 };
 
@@ -249,27 +249,27 @@ TEST_F(TextTest, OpaqueModeFillsTheTextCellWithTheBackgroundColour) {
 }
 
 // What fontconfig matched for a font.
-std::string Family(const plat::Font* f) {
+std::string Family(const x11::X11Font* f) {
     FcChar8* name = nullptr;
     FcPatternGetString(f->xft->pattern, FC_FAMILY, 0, &name);
     return name ? reinterpret_cast<const char*>(name) : "";
 }
-double PixelSize(const plat::Font* f) {
+double PixelSize(const x11::X11Font* f) {
     double size = 0;
     FcPatternGetDouble(f->xft->pattern, FC_PIXEL_SIZE, 0, &size);
     return size;
 }
-int Weight(const plat::Font* f) {
+int Weight(const x11::X11Font* f) {
     int weight = 0;
     FcPatternGetInteger(f->xft->pattern, FC_WEIGHT, 0, &weight);
     return weight;
 }
 
 TEST_F(DrawingTest, FontsAreCachedAndSizedInPixelsLikeWindows) {
-    const plat::Font* small = platform().GetFont({"MS Sans Serif", -11, false});
+    const x11::X11Font* small = platform().GetFont({"MS Sans Serif", -11, false});
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(platform().GetFont({"MS Sans Serif", -11, false}), small);
-    const plat::Font* bold = platform().GetFont({"MS Sans Serif", -11, true});
+    const x11::X11Font* bold = platform().GetFont({"MS Sans Serif", -11, true});
     ASSERT_NE(bold, nullptr);
     EXPECT_NE(bold, small);
 
@@ -278,7 +278,7 @@ TEST_F(DrawingTest, FontsAreCachedAndSizedInPixelsLikeWindows) {
     EXPECT_GE(Weight(bold), FC_WEIGHT_BOLD);
     EXPECT_LT(Weight(small), FC_WEIGHT_BOLD);
 
-    const plat::Font* arial = platform().GetFont({"Arial", 16, false});
+    const x11::X11Font* arial = platform().GetFont({"Arial", 16, false});
     ASSERT_NE(arial, nullptr);
     EXPECT_EQ(Family(arial), "Liberation Sans");
     EXPECT_EQ(arial->CellHeight(), 16);
@@ -298,7 +298,7 @@ TEST_F(DrawingTest, FontSizeIgnoresTheServersDpi) {
     XSync(d, False);
     ASSERT_TRUE(opened) << error;
     ASSERT_NE(XResourceManagerString(other.connection().display()), nullptr);
-    const plat::Font* f = other.GetFont({"MS Sans Serif", -11, false});
+    const x11::X11Font* f = other.GetFont({"MS Sans Serif", -11, false});
     ASSERT_NE(f, nullptr);
     EXPECT_DOUBLE_EQ(PixelSize(f), 11.0);
     EXPECT_EQ(f->CellHeight(), platform().GetFont({"MS Sans Serif", -11, false})->CellHeight());

@@ -1,5 +1,8 @@
 // Keyboard, mouse and activation, from real input the X server generates.
+#include "Keysyms.h"
 #include "TestSupport.h"
+
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -74,6 +77,36 @@ TEST_F(InputTest, KeysArriveAsWindowsVirtualKeysWithModifiersAndCharacters) {
         Xdotool({"key", "--clearmodifiers", c.key});
         RunUntilClosed(w);
         EXPECT_EQ(Keys(), c.expected) << "xdotool key " << c.key;
+    }
+}
+
+// The keys the layer knows, by X's own keysyms: the shared table numbers
+// them itself, without X's headers.
+TEST(KeysymTest, XKeysymsReadAsWindowsVirtualKeys) {
+    struct Case {
+        KeySym keysym;
+        int code;
+        unsigned modifiers;
+    };
+    const Case cases[] = {
+        {XK_BackSpace, VK_BACK, 0}, {XK_Tab, VK_TAB, 0}, {XK_ISO_Left_Tab, VK_TAB, ShiftKey},
+        {XK_Return, VK_RETURN, 0}, {XK_KP_Enter, VK_RETURN, 0}, {XK_Escape, VK_ESCAPE, 0},
+        {XK_space, VK_SPACE, 0}, {XK_KP_Space, VK_SPACE, 0}, {XK_Left, VK_LEFT, 0}, {XK_Up, VK_UP, 0},
+        {XK_Right, VK_RIGHT, 0}, {XK_Down, VK_DOWN, 0}, {XK_KP_Left, VK_LEFT, 0}, {XK_KP_Up, VK_UP, 0},
+        {XK_KP_Right, VK_RIGHT, 0}, {XK_KP_Down, VK_DOWN, 0}, {XK_Prior, VK_PRIOR, 0}, {XK_Next, VK_NEXT, 0},
+        {XK_End, VK_END, 0}, {XK_Home, VK_HOME, 0}, {XK_KP_Prior, VK_PRIOR, 0}, {XK_KP_Next, VK_NEXT, 0},
+        {XK_KP_End, VK_END, 0}, {XK_KP_Home, VK_HOME, 0}, {XK_Insert, VK_INSERT, 0}, {XK_Delete, VK_DELETE, 0},
+        {XK_KP_Insert, VK_INSERT, 0}, {XK_KP_Delete, VK_DELETE, 0}, {XK_Shift_L, VK_SHIFT, 0},
+        {XK_Shift_R, VK_SHIFT, 0}, {XK_Control_L, VK_CONTROL, 0}, {XK_Control_R, VK_CONTROL, 0},
+        {XK_Alt_L, VK_MENU, 0}, {XK_Alt_R, VK_MENU, 0}, {XK_Pause, VK_PAUSE, 0}, {XK_Caps_Lock, VK_CAPITAL, 0},
+        {XK_Menu, VK_APPS, 0}, {XK_a, 'A', 0}, {XK_z, 'Z', 0}, {XK_A, 'A', 0}, {XK_Z, 'Z', 0}, {XK_0, '0', 0},
+        {XK_9, '9', 0}, {XK_F1, VK_F1, 0}, {XK_F12, VK_F1 + 11, 0}, {XK_F24, VK_F1 + 23, 0},
+        {XK_Scroll_Lock, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const linux_desktop::VirtualKey key = linux_desktop::TranslateKey(linux_desktop::Keysym(c.keysym), 0);
+        EXPECT_EQ(key.code, c.code) << XKeysymToString(c.keysym);
+        EXPECT_EQ(key.modifiers, c.modifiers) << XKeysymToString(c.keysym);
     }
 }
 

@@ -1,7 +1,6 @@
 // The message box: placed and named like a dialog, dismissed the Windows
 // ways, and modal to its owner.
 #include "TestSupport.h"
-#include "X11MessageBox.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -119,7 +118,7 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
     const std::string opening = "Can not open this", word = "file:" + path;
     const std::string text = opening + " " + word;
 
-    const plat::Font* font = platform().GetFont({"MS Sans Serif", -11, false});
+    const x11::X11Font* font = platform().GetFont({"MS Sans Serif", -11, false});
     ASSERT_NE(font, nullptr);
     // Lines as wide as two thirds of the screen allow, less the margins. The
     // last word is wider than that: it starts a line of its own and breaks
@@ -155,10 +154,10 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
 
     TestWindow expected = MakeWindow("expected text", seen.width, seen.height);
     expected.events->onPaint = [&](DeviceContext& dc, const Rect&) {
-        dc.FillRect({0, 0, seen.width, seen.height}, SysColor(15));  // COLOR_BTNFACE
+        dc.FillRect({0, 0, seen.width, seen.height}, platform().SysColor(SysColorIndex::ButtonFace));
         dc.SetFont(font);
         dc.SetBkMode(BkMode::Transparent);
-        dc.SetTextColor(SysColor(8));  // COLOR_WINDOWTEXT
+        dc.SetTextColor(platform().SysColor(SysColorIndex::WindowText));
         int y = 12;
         for (const std::string& line : lines) {
             std::string literal;  // "&&" draws one "&"

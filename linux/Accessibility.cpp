@@ -1,10 +1,7 @@
-#include "X11Accessibility.h"
+#include "Accessibility.h"
 
 #include "Text.h"
-#include "X11Connection.h"
-#include "XResource.h"
 
-#include <X11/Xatom.h>
 #include <atk-bridge.h>
 #include <atk/atk.h>
 #include <dlfcn.h>
@@ -19,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace plat::x11 {
+namespace plat::linux_desktop {
 
 namespace {
 
@@ -88,7 +85,7 @@ using NodeRef = std::unique_ptr<Node, NodeRelease>;
 
 // One window as the bridge shows it, listening to its content.
 struct Shown final : AccessibleEvents {
-    Shown(Accessibility::Bridge& bridge, ::Window xid, AccessibleContent& content);
+    Shown(Accessibility::Bridge& bridge, WindowId id, AccessibleContent& content);
     ~Shown() override;
     Shown(const Shown&) = delete;
     Shown& operator=(const Shown&) = delete;
@@ -104,7 +101,7 @@ struct Shown final : AccessibleEvents {
     void NameChanged(int element) override;
 
     Accessibility::Bridge& bridge;
-    const ::Window xid;
+    const WindowId id;
     AccessibleContent& content;
     // The window first, then its children.
     std::vector<NodeRef> nodes;
@@ -116,18 +113,18 @@ struct Shown final : AccessibleEvents {
 }  // namespace
 
 struct Accessibility::Bridge {
-    explicit Bridge(Connection& c) : connection(c) {}
+    explicit Bridge(const AccessibleDisplay& d) : display(d) {}
     ~Bridge();
 
     NodeRef NewNode(Kind kind, Shown* window, int element);
-    void Add(::Window xid, AccessibleContent& content);
-    void Remove(::Window xid);
+    void Add(WindowId id, AccessibleContent& content);
+    void Remove(WindowId id);
     int IndexOf(const Shown* window) const;
     // Tells listeners that have just arrived where the focus is: what
     // happened before anyone listened was heard by nobody.
     void AnnounceFocus();
 
-    Connection& connection;
+    const AccessibleDisplay& display;
     GMainContext* context = nullptr;
     NodeRef application;
     std::string applicationName;
@@ -296,7 +293,7 @@ gboolean GrabFocus(AtkComponent* component) {
     Shown* window = LiveWindow(AsAtk(node));
     if (!window) return FALSE;
     if (node->kind == Kind::Window) {
-        node->bridge->connection.Activate(window->xid);
+        node->bridge->display.Activate(window->id);
         return TRUE;
     }
     return window->content.GrabFocus(node->element);
@@ -446,29 +443,15 @@ bool MayLead(const std::string& addresses) {
     return false;
 }
 
-// The root window's AT_SPI_BUS, which the bus launcher sets on X11, or "".
-std::string RootWindowBus(Display* display) {
-    const Atom property = XInternAtom(display, "AT_SPI_BUS", True);
-    if (property == None) return {};
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* raw = nullptr;
-    const bool read = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1024, False, XA_STRING,
-                                         &type, &format, &items, &after, &raw) == Success;
-    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
-    if (!read || !data || format != 8) return {};
-    return std::string(reinterpret_cast<const char*>(data.get()), items);
-}
-
 // Cheap signs of a running accessibility bus, in the order the bridge
-// itself looks for one: the variable, the root window's property, and the
-// bus launcher's socket for this display.
-bool BusRuns(Display* display) {
+// itself looks for one: the variable, the bus the display announces (on X11
+// the root window's property), and the bus launcher's socket for this
+// display.
+bool BusRuns(const AccessibleDisplay& display) {
     const char* disabled = std::getenv("NO_AT_BRIDGE");
     if (disabled && std::strcmp(disabled, "1") == 0) return false;
     if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address && *address) return MayLead(address);
-    if (const std::string address = RootWindowBus(display); !address.empty()) return MayLead(address);
+    if (const std::string address = display.AnnouncedBus(); !address.empty()) return MayLead(address);
     std::string folder;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
         folder = runtime;
@@ -487,7 +470,7 @@ bool BusRuns(Display* display) {
 
 // ---- one window -------------------------------------------------------------
 
-Shown::Shown(Accessibility::Bridge& b, ::Window x, AccessibleContent& c) : bridge(b), xid(x), content(c) {
+Shown::Shown(Accessibility::Bridge& b, WindowId i, AccessibleContent& c) : bridge(b), id(i), content(c) {
     const std::size_t count = std::size_t(content.ChildCount()) + 1;
     for (std::size_t element = 0; element < count; ++element)
         nodes.push_back(bridge.NewNode(element == 0 ? Kind::Window : Kind::Child, this, int(element)));
@@ -500,11 +483,7 @@ Shown::Shown(Accessibility::Bridge& b, ::Window x, AccessibleContent& c) : bridg
 
 Shown::~Shown() { content.SetListener(nullptr); }
 
-void Shown::Origin(int& x, int& y) const {
-    Display* display = bridge.connection.display();
-    ::Window child = None;
-    XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-}
+void Shown::Origin(int& x, int& y) const { bridge.display.ScreenOrigin(id, x, y); }
 
 void Shown::FocusChanged(int from, int to) {
     if (from > 0) api.atk_object_notify_state_change(AsAtk(NodeOf(from)), ATK_STATE_FOCUSED, FALSE);
@@ -560,16 +539,16 @@ int Accessibility::Bridge::IndexOf(const Shown* window) const {
     return -1;
 }
 
-void Accessibility::Bridge::Add(::Window xid, AccessibleContent& content) {
+void Accessibility::Bridge::Add(WindowId id, AccessibleContent& content) {
     if (applicationName.empty()) applicationName = content.Name(0);
-    windows.push_back(std::make_unique<Shown>(*this, xid, content));
+    windows.push_back(std::make_unique<Shown>(*this, id, content));
     AtkObject* window = AsAtk(windows.back()->NodeOf(0));
     api.g_signal_emit_by_name(application.get(), "children-changed::add", guint(windows.size() - 1), window);
     api.g_signal_emit_by_name(window, "create");
 }
 
-void Accessibility::Bridge::Remove(::Window xid) {
-    auto found = std::find_if(windows.begin(), windows.end(), [xid](const auto& w) { return w->xid == xid; });
+void Accessibility::Bridge::Remove(WindowId id) {
+    auto found = std::find_if(windows.begin(), windows.end(), [id](const auto& w) { return w->id == id; });
     if (found == windows.end()) return;
     AtkObject* window = AsAtk((*found)->NodeOf(0));
     const guint index = guint(found - windows.begin());
@@ -595,16 +574,16 @@ Accessibility::Bridge::~Bridge() {
 
 // ---- the service ----------------------------------------------------------------
 
-Accessibility::Accessibility(Connection& connection) : connection_(connection) {}
+Accessibility::Accessibility(const AccessibleDisplay& display) : display_(display) {}
 
 Accessibility::~Accessibility() = default;
 
-void Accessibility::AddWindow(::Window window, AccessibleContent& content) {
+void Accessibility::AddWindow(WindowId window, AccessibleContent& content) {
     windows_.push_back({window, &content});
     if (bridge_) bridge_->Add(window, content);
 }
 
-void Accessibility::RemoveWindow(::Window window) {
+void Accessibility::RemoveWindow(WindowId window) {
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
                                   [window](const Registered& r) { return r.window == window; }),
                    windows_.end());
@@ -612,8 +591,8 @@ void Accessibility::RemoveWindow(::Window window) {
 }
 
 void Accessibility::Start() {
-    if (theBridge || !BusRuns(connection_.display()) || !api.Load()) return;
-    auto bridge = std::make_unique<Bridge>(connection_);
+    if (theBridge || !BusRuns(display_) || !api.Load()) return;
+    auto bridge = std::make_unique<Bridge>(display_);
     bridge->application = bridge->NewNode(Kind::Application, nullptr, 0);
     theBridge = bridge.get();
     // The class is kept referenced for the process: its entries are ours.
@@ -649,4 +628,4 @@ void Accessibility::Wait(int displayFd) {
     if (api.g_main_context_check(context, priority, fds.data() + 1, count)) api.g_main_context_dispatch(context);
 }
 
-}  // namespace plat::x11
+}  // namespace plat::linux_desktop

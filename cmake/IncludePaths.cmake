@@ -1,0 +1,31 @@
+# The project's folders go on include paths each by itself, never through the
+# source tree's root: from there, linux/ would stand in for the kernel's
+# <linux/...> headers. Fails the configuration if any target or folder of the
+# tree under `directory` puts the root on one.
+function(autorun_check_include_paths directory)
+  get_property(paths DIRECTORY ${directory} PROPERTY INCLUDE_DIRECTORIES)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+      get_target_property(more ${target} ${property})
+      if(more)
+        list(APPEND paths ${more})
+      endif()
+    endforeach()
+  endforeach()
+  foreach(path IN LISTS paths)
+    # $<BUILD_INTERFACE:path> and the like: the path inside.
+    string(REGEX REPLACE "^\\$<[A-Za-z_]+:(.*)>$" "\\1" path "${path}")
+    cmake_path(NORMAL_PATH path)
+    cmake_path(NORMAL_PATH PROJECT_SOURCE_DIR OUTPUT_VARIABLE root)
+    string(REGEX REPLACE "/$" "" path "${path}")
+    string(REGEX REPLACE "/$" "" root "${root}")
+    if(path STREQUAL root)
+      message(FATAL_ERROR "${directory} puts the source tree's root on an include path: include each folder by itself")
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    autorun_check_include_paths(${subdirectory})
+  endforeach()
+endfunction()
