@@ -2,6 +2,7 @@
 
 #include "X11Bitmap.h"
 #include "X11MessageBox.h"
+#include "SessionBus.h"
 #include "X11Shell.h"
 #include "X11Window.h"
 
@@ -20,6 +21,7 @@ ColorRef SysColor(int index) { return ClassicSysColor(index); }
 namespace plat::x11 {
 
 bool X11Platform::Open(std::string& error) {
+    KeepSessionBusFromStarting();
     if (!connection_.Open(error)) return false;
     fonts_ = std::make_unique<FontCache>(connection_.display(), connection_.screen());
     if (!fonts_->HasUsableFont()) {
@@ -28,7 +30,6 @@ bool X11Platform::Open(std::string& error) {
         fonts_.reset();
         return false;
     }
-    IgnoreChildExits();
     return true;
 }
 

@@ -9,8 +9,6 @@ namespace plat::x11 {
 
 std::string ProgramPath();
 bool FileExists(const std::string& path);
-// Started programs are never waited for; call once so they leave no zombies.
-void IgnoreChildExits();
 // Results as ShellExecute gives them: above 32 is success.
 int ShellOpen(const ShellOpenRequest& request);
 
