@@ -1,5 +1,6 @@
 // The launcher and the programs it starts as processes: no zombies, no
-// waiting on them, and the installer outliving the launcher.
+// waiting on them, the installer outliving the launcher, and no session bus
+// started for them.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
