@@ -63,25 +63,13 @@ TEST_F(LingerTest, TheInstallerNeitherBlocksTheLauncherNorEndsWithIt) {
     EXPECT_NE(state->state, 'Z');
 }
 
-// Whether the process has `library` mapped.
-bool Maps(pid_t pid, const std::string& library) {
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        if (line.find(library) != std::string::npos) return true;
-    }
-    return false;
-}
-
 // The read-me opened where no session bus runs, where one is named, and where
 // one waits in the runtime folder. With none, GIO would have dbus-launch
 // (installed with most desktops) start one, which outlives the launcher and
-// writes into the home folder; so would libdbus for the accessibility
-// bridge, which asks the session bus where the screen reader's bus is when
-// only the bus launcher's socket was found. While the launcher runs the
-// test is the subreaper of every process orphaned under it, so that
-// whatever the launcher leaves behind is found among the test's own children.
-enum class BusKind { None, Named, InRuntimeFolder, OnlyAccessibilitySocket };
+// writes into the home folder. While the launcher runs the test is the
+// subreaper of every process orphaned under it, so that whatever the
+// launcher leaves behind is found among the test's own children.
+enum class BusKind { None, Named, InRuntimeFolder };
 struct SessionBus {
     const char* name;
     BusKind kind;
@@ -136,25 +124,6 @@ protected:
         return address;
     }
 
-    // Where the bus launcher puts a screen reader's bus for this display.
-    fs::path AccessibilitySocket() const {
-        std::string display = std::getenv("DISPLAY");
-        std::replace(display.begin(), display.end(), ':', '_');
-        return runtime_ / "at-spi" / ("bus" + display);
-    }
-    // A socket file that no server listens on.
-    static bool BindSocket(const fs::path& path) {
-        fs::create_directories(path.parent_path());
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (path.string().size() >= sizeof address.sun_path) return false;
-        path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        if (fd >= 0) close(fd);
-        return bound;
-    }
-
     // Our children that still run, but for the bus and its monitor; ended
     // ones are reaped on the way.
     std::string Lingering() {
@@ -182,17 +151,12 @@ TEST_P(SessionBusTest, TheReadMeOpensTheInstallerStartsAndNothingIsLeftBehind) {
                                    {"XDG_RUNTIME_DIR", runtime_.string()},
                                    {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
     const BusKind kind = GetParam().kind;
-    if (kind == BusKind::OnlyAccessibilitySocket) {
-        ASSERT_TRUE(BindSocket(AccessibilitySocket())) << "cannot make " << AccessibilitySocket();
-    } else if (kind != BusKind::None) {
+    if (kind != BusKind::None) {
         const std::string address = StartBus(kind == BusKind::Named ? root_.path() / "bus" : runtime_ / "bus");
         ASSERT_FALSE(address.empty()) << "no bus of our own";
         if (kind == BusKind::Named) environment["DBUS_SESSION_BUS_ADDRESS"] = address;
     }
     ASSERT_TRUE(Start(environment));
-    if (kind == BusKind::OnlyAccessibilitySocket) {
-        ASSERT_TRUE(Eventually([&] { return Maps(pid(), "libatk-bridge-2.0"); })) << "the bridge was not loaded";
-    }
     Keys({"n", "i"});
     const std::vector<Record> started = WaitForRecords(2);
     ASSERT_EQ(started.size(), 2u) << "the read-me and the installer were not both started";
@@ -207,7 +171,7 @@ TEST_P(SessionBusTest, TheReadMeOpensTheInstallerStartsAndNothingIsLeftBehind) {
         EXPECT_EQ(seen, given) << r.program << "'s bus address";
     }
 
-    if (kind == BusKind::Named || kind == BusKind::InRuntimeFolder) {
+    if (kind != BusKind::None) {
         EXPECT_TRUE(Eventually([&] { return ReadText(announcements_).find("member=Launched") != std::string::npos; }))
             << "the launch was not announced on the bus";
     }
@@ -221,8 +185,7 @@ TEST_P(SessionBusTest, TheReadMeOpensTheInstallerStartsAndNothingIsLeftBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Buses, SessionBusTest,
                          testing::Values(SessionBus{"None", BusKind::None}, SessionBus{"Named", BusKind::Named},
-                                         SessionBus{"InRuntimeFolder", BusKind::InRuntimeFolder},
-                                         SessionBus{"OnlyAccessibilitySocket", BusKind::OnlyAccessibilitySocket}),
+                                         SessionBus{"InRuntimeFolder", BusKind::InRuntimeFolder}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Without a display: exit code 1 and one line on stderr.
@@ -261,19 +224,52 @@ INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Screen readers' libraries are loaded only when a screen reader's bus can be
-// found: not for none, nor for an address that a bus gone since left behind.
+// found: not for none, nor for an address that a bus gone since left behind,
+// nor for the bus launcher's socket where no session bus runs: the bridge
+// would ask the session bus for its address, and libdbus start one to ask.
 struct Bus {
     const char* name;
     std::optional<std::string> address;  // AT_SPI_BUS_ADDRESS
+    bool launcherSocket;                 // the bus launcher's socket for this display
 };
 void PrintTo(const Bus& b, std::ostream* out) { *out << b.name; }
 
 class AccessibilityLoadTest : public LauncherTest, public testing::WithParamInterface<Bus> {};
 
+bool Maps(pid_t pid, const std::string& library) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(library) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A socket file where the bus launcher puts a screen reader's bus for this
+// display; no server listens on it.
+bool BindLauncherSocket(const fs::path& runtime) {
+    std::string display = std::getenv("DISPLAY");
+    std::replace(display.begin(), display.end(), ':', '_');
+    const fs::path path = runtime / "at-spi" / ("bus" + display);
+    fs::create_directories(path.parent_path());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.string().size() >= sizeof address.sun_path) return false;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) close(fd);
+    return bound;
+}
+
 TEST_P(AccessibilityLoadTest, NothingIsLoadedWithoutABus) {
-    // A runtime folder of our own holds no bus launcher's socket.
+    // A runtime folder of our own holds no bus launcher's socket, unless the
+    // case puts one there, and no session bus.
     const fs::path runtime = root_.path() / "runtime";
     fs::create_directory(runtime);
+    if (GetParam().launcherSocket) {
+        ASSERT_TRUE(BindLauncherSocket(runtime));
+    }
     ASSERT_TRUE(Start({{"AT_SPI_BUS_ADDRESS", GetParam().address},
                        {"XDG_RUNTIME_DIR", runtime.string()},
                        {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
@@ -291,7 +287,8 @@ TEST_P(AccessibilityLoadTest, NothingIsLoadedWithoutABus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buses, AccessibilityLoadTest,
-    testing::Values(Bus{"None", std::nullopt}, Bus{"NamedButGone", "unix:path=/nonexistent/at-spi/bus"}),
+    testing::Values(Bus{"None", std::nullopt, false}, Bus{"NamedButGone", "unix:path=/nonexistent/at-spi/bus", false},
+                    Bus{"LauncherSocketButNoSessionBus", std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
