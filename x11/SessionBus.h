@@ -6,11 +6,11 @@
 namespace plat::x11 {
 
 // GIO asks for the session bus whenever it opens a document (to announce the
-// launch), so does gvfs, GIO's module, when a file is first used, and so may
-// the accessibility bridge's libdbus. Where no bus runs, both libraries start
-// one through dbus-launch, which outlives us and writes into the home folder.
-// Where none can be reached, this gives our process alone a bus address that
-// no library can start a bus for, so that asking for the bus fails at once.
+// launch), and so does gvfs, GIO's module, when a file is first used. Where
+// no bus runs, GIO starts one through dbus-launch, which outlives us and
+// writes into the home folder; libdbus, the accessibility bridge's, would
+// too. Where none can be reached, this gives our process alone a bus address
+// that no library can start a bus for, so that asking for the bus fails at once.
 // Call at start-up, before the first frame: it may change the environment.
 void KeepSessionBusFromStarting();
 
