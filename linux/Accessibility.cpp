@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 
+#include "SessionBus.h"
 #include "Text.h"
 
 #include <atk-bridge.h>
@@ -452,6 +453,9 @@ bool BusRuns(const AccessibleDisplay& display) {
     if (disabled && std::strcmp(disabled, "1") == 0) return false;
     if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address && *address) return MayLead(address);
     if (const std::string address = display.AnnouncedBus(); !address.empty()) return MayLead(address);
+    // Short of those two, the bridge asks the session bus for the address: it
+    // cannot use the socket below where no session bus can be reached.
+    if (VariableOfOurOwn()) return false;
     std::string folder;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
         folder = runtime;

@@ -52,22 +52,22 @@ const SampleWidth* SampleWidthOf(const std::string& family) {
 }  // namespace
 
 FontCache::FontCache(Display* display, int screen) : display_(display), screen_(screen) {
-    FontCatalogue::DisarmDefaultConfiguration();
-    lean_ = FontCatalogue::Lean();
+    linux_desktop::FontCatalogue::DisarmDefaultConfiguration();
+    lean_ = linux_desktop::FontCatalogue::Lean();
 }
 
 FontCache::~FontCache() {
     for (Match& match : matches_) FcPatternDestroy(match.pattern);
 }
 
-const FontCatalogue* FontCache::SystemCatalogue() {
-    if (!std::exchange(systemRead_, true)) system_ = FontCatalogue::System();
+const linux_desktop::FontCatalogue* FontCache::SystemCatalogue() {
+    if (!std::exchange(systemRead_, true)) system_ = linux_desktop::FontCatalogue::System();
     return system_.get();
 }
 
 bool FontCache::HasUsableFont() {
     if (lean_ && lean_->HoldsUsableFont()) return true;
-    const FontCatalogue* system = SystemCatalogue();
+    const linux_desktop::FontCatalogue* system = SystemCatalogue();
     return system && system->HoldsUsableFont();
 }
 
@@ -79,7 +79,7 @@ FontCache::Match* FontCache::MatchFor(const std::string& windowsName, const std:
             (match.windowsName == windowsName || (!match.fromSystem && match.family == family)))
             return &match;
 
-    auto request = [&](const FontCatalogue& catalogue, std::initializer_list<const char*> families) {
+    auto request = [&](const linux_desktop::FontCatalogue& catalogue, std::initializer_list<const char*> families) {
         FcPattern* pattern = FcPatternCreate();
         for (const char* name : families)
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
@@ -101,14 +101,14 @@ FontCache::Match* FontCache::MatchFor(const std::string& windowsName, const std:
     if (fromSystem) {
         // The system's own choice for the Windows name, as fc-match gives it:
         // a metric-compatible family where one is installed, else its default sans.
-        if (const FontCatalogue* system = SystemCatalogue()) {
+        if (const linux_desktop::FontCatalogue* system = SystemCatalogue()) {
             FcPattern* pattern = request(*system, {windowsName.c_str(), family.c_str(), "sans-serif"});
             matched = system->Match(pattern);
             FcPatternDestroy(pattern);
         }
     }
     if (!matched) return nullptr;
-    const bool standIn = !FontCatalogue::HasFamily(matched, family.c_str());
+    const bool standIn = !linux_desktop::FontCatalogue::HasFamily(matched, family.c_str());
     matches_.push_back({windowsName, family, bold, matched, fromSystem, standIn});
     return &matches_.back();
 }

@@ -62,14 +62,14 @@ private:
     };
     Match* MatchFor(const std::string& windowsName, const std::string& family, bool bold);
     XftFont* Open(const Match& match, double pixelSize);
-    const FontCatalogue* SystemCatalogue();
+    const linux_desktop::FontCatalogue* SystemCatalogue();
 
     Display* display_;
     int screen_;
     // The fonts named by family are nearly always found here; the system's
     // configuration, slower to read, only when they are not.
-    std::unique_ptr<FontCatalogue> lean_;
-    std::unique_ptr<FontCatalogue> system_;
+    std::unique_ptr<linux_desktop::FontCatalogue> lean_;
+    std::unique_ptr<linux_desktop::FontCatalogue> system_;
     bool systemRead_ = false;
     std::vector<std::pair<FontRequest, std::unique_ptr<X11Font>>> fonts_;
     std::deque<Match> matches_;

@@ -1,7 +1,8 @@
 #include "X11Platform.h"
 
 #include "X11Bitmap.h"
-#include "X11Shell.h"
+#include "SessionBus.h"
+#include "Shell.h"
 #include "X11Window.h"
 
 #include "IconDecoder.h"
@@ -21,6 +22,7 @@ namespace plat::x11 {
 ColorRef X11Platform::SysColor(SysColorIndex index) const { return ClassicSysColor(int(index)); }
 
 bool X11Platform::Open(std::string& error) {
+    linux_desktop::KeepSessionBusFromStarting();
     if (!connection_.Open(error)) return false;
     fonts_ = std::make_unique<FontCache>(connection_.display(), connection_.screen());
     if (!fonts_->HasUsableFont()) {
@@ -29,7 +31,6 @@ bool X11Platform::Open(std::string& error) {
         fonts_.reset();
         return false;
     }
-    IgnoreChildExits();
     return true;
 }
 
@@ -84,10 +85,10 @@ void X11Platform::MessageBox(const Window* owner, const std::string& caption, co
     }
 }
 
-std::string X11Platform::ProgramPath() { return x11::ProgramPath(); }
+std::string X11Platform::ProgramPath() { return linux_desktop::ProgramPath(); }
 
-bool X11Platform::FileExists(const std::string& path) { return x11::FileExists(path); }
+bool X11Platform::FileExists(const std::string& path) { return linux_desktop::FileExists(path); }
 
-int X11Platform::ShellOpen(const ShellOpenRequest& request) { return x11::ShellOpen(request); }
+int X11Platform::ShellOpen(const ShellOpenRequest& request) { return linux_desktop::ShellOpen(request); }
 
 }  // namespace plat::x11

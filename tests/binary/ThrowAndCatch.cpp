@@ -15,9 +15,13 @@ namespace {
 }  // namespace
 
 int main(int argc, char**) {
+    bool caught = false;
     try {
-        return Deepest(argc + 3);
+        Deepest(argc + 3);
     } catch (const std::runtime_error& error) {
-        return std::string(error.what()) == "thrown" ? 0 : 2;
+        caught = std::string(error.what()) == "thrown";
     }
+    // One check, reported as a TAP line.
+    std::printf("%s 1 - an exception thrown through a few frames is caught\n1..1\n", caught ? "ok" : "not ok");
+    return caught ? 0 : 2;
 }

@@ -1,11 +1,15 @@
 #!/bin/sh
 # Runs a command in a private mount namespace with the machine's fonts laid
 # out differently, as other distributions and users have them:
-#   with-fonts.sh no-liberation|home-only|none command [arguments]
+#   with-fonts.sh no-liberation|home-only|no-latin|none command [arguments]
 #   no-liberation  the Liberation fonts' folder is hidden (the system's own
 #                  choice must stand in);
 #   home-only      every system font folder is hidden, the Liberation and
 #                  DejaVu fonts are in ~/.fonts of a private HOME, with no cache;
+#   no-latin       the same, with only fonts that cannot write our texts in
+#                  ~/.fonts: a symbol font that claims ASCII and most of
+#                  Latin-1 for Greek and signs, a maths font, and a maths font
+#                  that also declares Latin but lacks the Romanian letters;
 #   none           no font anywhere.
 # The mounts are private to the namespace: the machine's folders stay as they are.
 set -eu
@@ -30,6 +34,13 @@ case $layout in
         cp "$liberation"/LiberationSans-*.ttf "$home/.fonts/"
         dejavu=$(find /usr/share/fonts -name DejaVuSans.ttf -printf '%h\n' | head -n 1)
         [ -n "$dejavu" ] && cp "$dejavu"/DejaVuSans*.ttf "$home/.fonts/"
+        hide /usr/share/fonts /usr/local/share/fonts ;;
+    no-latin)
+        mkdir "$home/.fonts"
+        for font in opentype/urw-base35/StandardSymbolsPS.otf truetype/dejavu/DejaVuMathTeXGyre.ttf \
+            opentype/asana-math/Asana-Math.otf; do
+            cp "/usr/share/fonts/$font" "$home/.fonts/" || { echo "with-fonts.sh: no $font installed" >&2; exit 1; }
+        done
         hide /usr/share/fonts /usr/local/share/fonts ;;
     none)
         hide /usr/share/fonts /usr/local/share/fonts ;;

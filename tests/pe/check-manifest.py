@@ -11,6 +11,7 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 from pe import Pe, PeError
+from tap import Checks
 
 RT_MANIFEST = 24
 CREATEPROCESS_MANIFEST = 1  # the one read when the program starts
@@ -62,14 +63,13 @@ def main(program):
     if root.tag != ASM_V1 + "assembly" or root.get("manifestVersion") != "1.0":
         print("the manifest's root is %s, not an assembly of manifest version 1.0" % root.tag)
         return 1
-    failures = 0
+    checks = Checks()
     for purpose, path, attribute, wanted in EXPECTED:
         found = values(root, path, attribute)
-        if wanted not in found:
-            where = "/".join(name.split("}")[-1] for name in path) + ("@" + attribute if attribute else "")
-            print("%s: %s is %s, not %r" % (purpose, where, found or "missing", wanted))
-            failures += 1
-    return 1 if failures else 0
+        where = "/".join(name.split("}")[-1] for name in path) + ("@" + attribute if attribute else "")
+        checks.check(wanted in found, purpose if wanted in found
+                     else "%s: %s is %s, not %r" % (purpose, where, found or "missing", wanted))
+    return checks.finish()
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ The allowed imports are "dll: function ..." lines; # starts a comment."""
 import sys
 
 from pe import Pe, PeError
+from tap import Checks
 
 I386 = 0x14C
 WINDOWS_GUI = 2
@@ -34,28 +35,23 @@ def main(program, allowed_path):
     except PeError as error:
         print("%s: %s" % (program, error))
         return 1
-    problems = []
-    if pe.machine != I386 or pe.subsystem != WINDOWS_GUI:
-        problems.append("machine %#x, subsystem %d: not a 32-bit Windows GUI program" % (pe.machine, pe.subsystem))
+    checks = Checks()
+    checks.check(pe.machine == I386 and pe.subsystem == WINDOWS_GUI,
+                 "a 32-bit Windows GUI program: machine %#x, subsystem %d" % (pe.machine, pe.subsystem))
     for what, version in (("subsystem", pe.subsystem_version), ("operating system", pe.os_version)):
-        if tuple(version) != WINDOWS_7:
-            problems.append("%s version %d.%d, not %d.%d (Windows 7)" % ((what,) + tuple(version) + WINDOWS_7))
+        checks.check(tuple(version) == WINDOWS_7,
+                     "%s version %d.%d, for %d.%d (Windows 7)" % ((what,) + tuple(version) + WINDOWS_7))
     allowed = read_allowed(allowed_path)
-    if not imports:
-        problems.append("no imports found")
+    checks.check(bool(imports), "imports read")
     for dll, functions in sorted(imports.items()):
-        for function in sorted(functions):
-            if function not in allowed.get(dll, ()):
-                problems.append("imports %s from %s, which is not among the functions Windows 7 SP1 has (%s)"
-                                % (function, dll, allowed_path))
+        missing = sorted(function for function in functions if function not in allowed.get(dll, ()))
+        checks.check(not missing, "imports from %s only what Windows 7 SP1 has%s"
+                     % (dll, "; not among them (%s): %s" % (allowed_path, " ".join(missing)) if missing else ""))
     for dll, functions in sorted(allowed.items()):
         stale = sorted(functions - set(imports.get(dll, ())))
         if stale:
-            print("note: listed but no longer imported from %s: %s" % (dll, " ".join(stale)))
-    for problem in problems:
-        print(problem)
-    return 1 if problems else 0
-
+            print("# note: listed but no longer imported from %s: %s" % (dll, " ".join(stale)))
+    return checks.finish()
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:

@@ -187,7 +187,7 @@ testing::AssertionResult LauncherTest::Start(const EnvironmentChanges& extra, st
             last = state.str();
             return Near(picture, SplashAt(20, 20), 8) && face == kActiveCaption;
         },
-        10s);
+        StartTime());
     if (!ready) return testing::AssertionFailure() << "the window was not up and painted: " << last;
     return testing::AssertionSuccess();
 }

@@ -65,6 +65,8 @@ protected:
 
     // The screen's density the launcher starts on (Xft.dpi), in pixels per inch.
     virtual int PixelsPerInch() const { return 96; }
+    // How long the launcher may take to show its first frame.
+    virtual Clock::duration StartTime() const { return 10s; }
     // A length, or a control's bounds, of the 96-dpi layout at that density.
     int Scaled(int length) const;
     Control Scaled(const Control& control) const;

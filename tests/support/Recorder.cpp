@@ -4,7 +4,7 @@
 //
 // A record is a list of NUL-ended fields, since the paths it holds may contain
 // newlines: program name, working folder, pid, parent pid, session id,
-// argument count, then the arguments.
+// argument count, the arguments, then the environment.
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <string>
+
+extern char** environ;
 
 namespace {
 
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
     Add(record, std::to_string(getsid(0)));
     Add(record, std::to_string(argc));
     for (int i = 0; i < argc; ++i) Add(record, argv[i]);
+    for (char** variable = environ; *variable; ++variable) Add(record, *variable);
 
     // Written aside and renamed, so a test never reads half a record.
     const std::string base = std::string(folder) + "/" + OwnName() + "-" + std::to_string(getpid());

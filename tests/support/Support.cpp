@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <fstream>
@@ -56,13 +57,13 @@ int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 12
 }  // namespace
 
 Process Process::Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                       const fs::path& stderrFile, const fs::path& folder) {
+                       const fs::path& stderrFile, const fs::path& folder, const fs::path& stdoutFile) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (!stderrFile.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (const auto& [fd, file] : {std::pair{STDOUT_FILENO, &stdoutFile}, std::pair{STDERR_FILENO, &stderrFile}})
+        if (!file->empty())
+            posix_spawn_file_actions_addopen(&actions, fd, file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<char*> args = Pointers(argv);
     std::vector<char*> env = Pointers(environment);
@@ -138,7 +139,9 @@ std::vector<Record> ReadRecords(const fs::path& folder) {
         record.pid = std::atoi(fields[2].c_str());
         record.parent = std::atoi(fields[3].c_str());
         record.session = std::atoi(fields[4].c_str());
-        record.argv.assign(fields.begin() + 6, fields.end());
+        const std::size_t argc = std::min(std::size_t(std::atoi(fields[5].c_str())), fields.size() - 6);
+        record.argv.assign(fields.begin() + 6, fields.begin() + 6 + std::ptrdiff_t(argc));
+        record.environment.assign(fields.begin() + 6 + std::ptrdiff_t(argc), fields.end());
         records.push_back(record);
     }
     return records;

@@ -54,9 +54,11 @@ class Process {
 public:
     Process() = default;
     // Started from an argument vector, never through a shell; stderr goes to
-    // `stderrFile` when one is named, and it works in `folder` when one is.
+    // `stderrFile` and stdout to `stdoutFile` when they are named, and it
+    // works in `folder` when one is.
     static Process Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                         const fs::path& stderrFile = {}, const fs::path& folder = {});
+                         const fs::path& stderrFile = {}, const fs::path& folder = {},
+                         const fs::path& stdoutFile = {});
     ~Process();
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
@@ -82,6 +84,7 @@ struct Record {
     std::string folder;   // its working folder
     pid_t pid = 0, parent = 0, session = 0;
     std::vector<std::string> argv;
+    std::vector<std::string> environment;  // "NAME=value" entries
 };
 
 // The finished records in `folder`, in no particular order.

@@ -205,11 +205,19 @@ TEST_F(MessageBoxTest, DismissedByEnterEscapeSpaceOrClickingOk) {
 }
 
 TEST_F(MessageBoxTest, ClickingOutsideOkOrTypingLettersKeepsItUp) {
-    const Sighting seen = ShowBox("Missing file: /cdrom/ReadMe.txt", [](Desktop& d, Sighting& s) {
-        Xdotool({"mousemove", std::to_string(s.x + 5), std::to_string(s.y + 5), "click", "1", "key", "a"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        s.stayedUp = d.FindByTitle(kCaption) != None;
-        Xdotool({"key", "Return"});
+    const Sighting seen = ShowBox("Missing file: /cdrom/ReadMe.txt", [this](Desktop& d, Sighting& s) {
+        // Space held down after them pushes OK in, its left edge turning from
+        // the highlight to the dark shadow: the box has then taken the click and
+        // the letter, and it is still up. Its release is OK's click.
+        Xdotool({"mousemove", std::to_string(s.x + 5), std::to_string(s.y + 5), "click", "1", "key", "a",
+                 "keydown", "space"});
+        const int okLeftEdge = (s.width - 75) / 2 + 1, okMiddle = s.height - 12 - 23 / 2;
+        for (int i = 0; i < 500 && !s.stayedUp; ++i) {
+            s.stayedUp = ReadPixel(d.display(), s.box, okLeftEdge, okMiddle, connection()) ==
+                         platform().SysColor(SysColorIndex::DarkShadow3D);
+            if (!s.stayedUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        Xdotool({"keyup", "space"});
     });
     ASSERT_NE(seen.box, None);
     EXPECT_TRUE(seen.stayedUp);

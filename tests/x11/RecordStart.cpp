@@ -30,15 +30,18 @@ int main(int argc, char** argv) {
               ? "stdin-null"
               : "stdin-other");
     field(getsid(0) == getpid() ? "own-session" : "shared-session");
-    int changed = 0, blocked = 0;
+    // Handlers end with the exec; what a starter can hand on is an ignored
+    // signal and a blocked one. (A sanitizer's run-time installs handlers of
+    // its own here before main: those are neither.)
+    int ignored = 0, blocked = 0;
     sigset_t mask;
     sigprocmask(SIG_BLOCK, nullptr, &mask);
     for (int number = 1; number < NSIG; ++number) {
         struct sigaction action;
-        if (sigaction(number, nullptr, &action) == 0 && action.sa_handler != SIG_DFL) ++changed;
+        if (sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) ++ignored;
         if (sigismember(&mask, number) == 1) ++blocked;
     }
-    field("changed-signals=" + std::to_string(changed));
+    field("ignored-signals=" + std::to_string(ignored));
     field("blocked-signals=" + std::to_string(blocked));
 
     // Whole or nothing: the test waits for the final name to appear.

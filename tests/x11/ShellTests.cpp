@@ -2,9 +2,11 @@
 // documents are started, whatever the characters in their paths.
 #include "Support.h"
 #include "TestSupport.h"
-#include "X11Shell.h"
+#include "Shell.h"
 
+#include <glib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -136,13 +138,23 @@ TEST_F(ShellOpenTest, StartedProgramsGetFreshSignalsAndLeaveNoZombie) {
     ASSERT_EQ(result, 42);
     const std::vector<std::string> fields = WaitForRecord(record);
     ASSERT_EQ(fields.size(), 7u);
-#ifndef __SANITIZE_ADDRESS__
-    // A sanitized helper's runtime installs signal handlers of its own.
-    EXPECT_EQ(fields[5], "changed-signals=0") << "our ignored SIGCHLD and SIGUSR2 stay with us";
-#endif
-    EXPECT_EQ(fields[6], "blocked-signals=0");
+    EXPECT_EQ(fields[5], "ignored-signals=0") << "our ignored SIGUSR2 stays with us";
+    EXPECT_EQ(fields[6], "blocked-signals=0") << "our blocked SIGUSR1 stays with us";
 
     EXPECT_TRUE(e2e::Eventually([] { return e2e::ZombieChildren(getpid()).empty(); }));
+}
+
+// Libraries wait for the children they start themselves (GLib's g_spawn_sync,
+// as GIO runs dbus-launch): our start-up takes none of them away.
+TEST_F(X11Test, ALibraryWaitingForItsOwnChildGetsItsExitStatus) {
+    char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>("exit 3"), nullptr};
+    gint status = -1;
+    GError* error = nullptr;
+    const gboolean ran =
+        g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr, &status, &error);
+    ASSERT_TRUE(ran) << error->message;
+    ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
 TEST_F(ShellOpenTest, ParametersArriveAsOneArgument) {
@@ -199,7 +211,7 @@ protected:
             setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
             setenv("XDG_DATA_DIRS", dataDirs.c_str(), 1);
             ShellOpenRequest request{nullptr, "open", document, "", directory.empty() ? root : directory, 1};
-            const int result = x11::ShellOpen(request);
+            const int result = linux_desktop::ShellOpen(request);
             [[maybe_unused]] auto written = write(pipe[1], &result, sizeof result);
             _exit(0);
         }
@@ -213,17 +225,21 @@ protected:
         mkdir((root + "/data").c_str(), 0755);
         mkdir((root + "/config").c_str(), 0755);
     }
-    // The viewer opens files of `type`; `entryLines` go into its desktop
+    // The viewer opens files of `types`; `entryLines` go into its desktop
     // entry as they stand.
-    void RegisterViewer(const std::string& entryLines = "", const std::string& type = "text/plain") {
+    void RegisterViewer(const std::string& entryLines = "", const std::vector<std::string>& types = {"text/plain"}) {
         mkdir((root + "/data").c_str(), 0755);
         mkdir((root + "/data/applications").c_str(), 0755);
         mkdir((root + "/config").c_str(), 0755);
+        std::string mimeTypes, defaults;
+        for (const std::string& type : types) {
+            mimeTypes += type + ";";
+            defaults += type + "=velmora-test-viewer.desktop\n";
+        }
         WriteFile(root + "/data/applications/velmora-test-viewer.desktop",
                   "[Desktop Entry]\nType=Application\nName=Test viewer\nExec=" +
-                      std::string(RECORD_START_PROGRAM) + " %f\nMimeType=" + type + ";\n" + entryLines);
-        WriteFile(root + "/config/mimeapps.list",
-                  "[Default Applications]\n" + type + "=velmora-test-viewer.desktop\n");
+                      std::string(RECORD_START_PROGRAM) + " %f\nMimeType=" + mimeTypes + "\n" + entryLines);
+        WriteFile(root + "/config/mimeapps.list", "[Default Applications]\n" + defaults);
     }
 };
 
@@ -279,7 +295,7 @@ TEST_F(DocumentTest, AnApplicationThatNamesItsOwnFolderWorksThere) {
 
 // As Wine registers itself for them on a desktop that has it.
 TEST_F(DocumentTest, AWindowsInstallerGoesToTheApplicationForWindowsPrograms) {
-    RegisterViewer("", "application/x-ms-dos-executable");
+    RegisterViewer("", {"application/x-ms-dos-executable"});
     const std::string folder = root + "/Velmora";
     mkdir(folder.c_str(), 0755);
     const std::string installer = folder + "/Setup.exe";
@@ -292,28 +308,40 @@ TEST_F(DocumentTest, AWindowsInstallerGoesToTheApplicationForWindowsPrograms) {
     EXPECT_EQ(fields[3], installer);
 }
 
-// Executable files that are no program of this machine go to the application
-// registered for their type; here there is none, which ShellExecute reports
-// as no association rather than as a failed start.
-TEST_F(DocumentTest, ExecutableFilesThatAreNoNativeProgramAreDocuments) {
-    NoApplications();
-    std::string foreign = e2e::ReadText(RECORD_START_PROGRAM);
-    ASSERT_GT(foreign.size(), 20u);
+// Files that are no program of this machine go to the application registered
+// for their type, whatever their execute bit says. With one registered for
+// each type, a file wrongly started (which fails: ENOEXEC for a foreign
+// program, EACCES without the execute bit) and one rightly opened end apart.
+TEST_F(DocumentTest, FilesThatAreNoProgramToRunHereOpenInTheirApplication) {
+    RegisterViewer("", {"text/plain", "application/x-executable", "application/x-ms-dos-executable"});
+    const std::string native = e2e::ReadText(RECORD_START_PROGRAM);
+    ASSERT_GT(native.size(), 20u);
+    std::string foreign = native;
     foreign[18] = char(foreign[18] ^ 0x7F);  // e_machine: another architecture
-    std::string otherClass = e2e::ReadText(RECORD_START_PROGRAM);
+    std::string otherClass = native;
     otherClass[4] = otherClass[4] == 1 ? 2 : 1;  // EI_CLASS: the other word size
-    const std::pair<const char*, std::string> cases[] = {
-        {"Setup.exe", std::string("MZ\x90\0\3\0\0\0", 8) + std::string(120, '\0')},
-        {"ReadMe.txt", "Velmora 5\n"},
-        {"foreign-machine", foreign},
-        {"foreign-class", otherClass},
-        {"empty", ""},
+    struct Case {
+        const char* name;
+        std::string content;
+        mode_t mode;
     };
-    for (const auto& [name, content] : cases) {
-        const std::string file = root + "/" + name;
-        WriteFile(file, content);
-        chmod(file.c_str(), 0755);
-        EXPECT_EQ(OpenInChild(file, root + "/no-such-folder"), 31) << name;
+    const Case cases[] = {
+        {"Setup.exe", std::string("MZ\x90\0\3\0\0\0", 8) + std::string(120, '\0'), 0755},
+        {"ReadMe.txt", "Velmora 5\n", 0755},
+        {"foreign-machine", foreign, 0755},
+        {"foreign-class", otherClass, 0755},
+        {"empty", "", 0755},
+        {"native-not-executable", native, 0644},
+    };
+    for (const Case& c : cases) {
+        unlink(record.c_str());
+        const std::string file = root + "/" + c.name;
+        WriteFile(file, c.content);
+        chmod(file.c_str(), c.mode);
+        EXPECT_EQ(OpenInChild(file, "/usr/share"), 42) << c.name;
+        const std::vector<std::string> fields = WaitForRecord(record);
+        ASSERT_EQ(fields.size(), 8u) << c.name;
+        EXPECT_EQ(fields[3], file) << c.name << " was not opened in its viewer";
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -154,10 +153,6 @@ void Xdotool(const std::vector<std::string>& arguments) {
     std::vector<char*> argv{const_cast<char*>("xdotool")};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    // Our ignored SIGCHLD would take xdotool's exit status away.
-    struct sigaction byDefault {}, saved;
-    byDefault.sa_handler = SIG_DFL;
-    sigaction(SIGCHLD, &byDefault, &saved);
     int status = -1;
     for (int attempt = 0; attempt < 10 && status != 0; ++attempt) {
         // It fails before it sends anything when it cannot connect (see above).
@@ -165,7 +160,6 @@ void Xdotool(const std::vector<std::string>& arguments) {
         if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) break;
         if (waitpid(child, &status, 0) != child) status = -1;
     }
-    sigaction(SIGCHLD, &saved, nullptr);
     EXPECT_EQ(status, 0) << "xdotool " << arguments.front();
 }
 

@@ -23,16 +23,7 @@ protected:
         X11Test::SetUp();
         if (HasFatalFailure()) return;
         char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
-        // Not with our ignored SIGCHLD: openbox waits for the children it starts.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t child;
-        sigemptyset(&child);
-        sigaddset(&child, SIGCHLD);
-        posix_spawnattr_setsigdefault(&attributes, &child);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        const int spawned = posix_spawnp(&openbox_, "openbox", nullptr, &attributes, argv, environ);
-        posix_spawnattr_destroy(&attributes);
+        const int spawned = posix_spawnp(&openbox_, "openbox", nullptr, nullptr, argv, environ);
         ASSERT_EQ(spawned, 0);
         for (int i = 0; i < 500 && !connection().WindowManagerRunning(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

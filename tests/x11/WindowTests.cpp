@@ -7,7 +7,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <signal.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -227,8 +226,6 @@ TEST_F(X11Test, QueuedMotionArrivesAsTheLatestPositionOnly) {
 }
 
 TEST_F(X11Test, LosingTheDisplayEndsTheProgramWithOneLine) {
-    // The fixture's platform ignores SIGCHLD; the death test needs to wait.
-    signal(SIGCHLD, SIG_DFL);
     EXPECT_EXIT(
         {
             x11::X11Platform lost;

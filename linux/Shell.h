@@ -5,13 +5,11 @@
 
 #include <string>
 
-namespace plat::x11 {
+namespace plat::linux_desktop {
 
 std::string ProgramPath();
 bool FileExists(const std::string& path);
-// Started programs are never waited for; call once so they leave no zombies.
-void IgnoreChildExits();
 // Results as ShellExecute gives them: above 32 is success.
 int ShellOpen(const ShellOpenRequest& request);
 
-}  // namespace plat::x11
+}  // namespace plat::linux_desktop

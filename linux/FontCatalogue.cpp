@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-namespace plat::x11 {
+namespace plat::linux_desktop {
 
 namespace {
 
@@ -35,16 +35,27 @@ bool HasCapability(const FcPattern* font, const char* capability) {
     return false;
 }
 
-// A font that can write our captions: every Latin letter and digit, and not
-// a symbol or a maths font that merely carries Latin letters for formulas.
+// The letters our texts and a path in a message may hold: ASCII, Latin-1's
+// letters, and the Romanian ones beyond it (ă, ș, ț in both cases; â and î
+// are Latin-1's). A symbol font that maps these code points to other glyphs
+// falls short of them: Standard Symbols PS as OpenType claims ASCII and most
+// of Latin-1 for its Greek and signs, and a font in Windows' symbol encoding
+// has no code point past U+00FF (fontconfig lists its U+F020-F0FF there).
+struct Letters {
+    FcChar32 first, last;
+};
+constexpr Letters kLatinText[] = {{0x20, 0x7E},   {0xC0, 0xD6},   {0xD8, 0xF6},
+                                  {0xF8, 0xFF},   {0x102, 0x103}, {0x218, 0x21B}};
+
+// A font that can write our texts: it has all those letters, and it is no
+// maths font, which carries Latin letters only for formulas.
 bool ShowsLatinText(const FcPattern* font) {
-    FcBool symbol = FcFalse;
-    if (FcPatternGetBool(font, FC_SYMBOL, 0, &symbol) == FcResultMatch && symbol) return false;
     if (HasCapability(font, "otlayout:math") && !HasCapability(font, "otlayout:latn")) return false;
     FcCharSet* charset = nullptr;
     if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) return false;
-    for (FcChar32 c = 0x20; c < 0x7F; ++c)
-        if (!FcCharSetHasChar(charset, c)) return false;
+    for (const Letters& range : kLatinText)
+        for (FcChar32 c = range.first; c <= range.last; ++c)
+            if (!FcCharSetHasChar(charset, c)) return false;
     return true;
 }
 
@@ -171,4 +182,4 @@ FcPattern* FontCatalogue::MatchIn(FcFontSet** sets, int count, FcPattern* patter
     return prepared;
 }
 
-}  // namespace plat::x11
+}  // namespace plat::linux_desktop

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace plat::x11 {
+namespace plat::linux_desktop {
 
 class FontCatalogue {
 public:
@@ -52,4 +52,4 @@ private:
     std::vector<FcFontSet*> sets_;
 };
 
-}  // namespace plat::x11
+}  // namespace plat::linux_desktop

@@ -4,6 +4,8 @@
 // first document is opened, and the program does not even need it to start.
 #include "DefaultApplication.h"
 
+#include "SessionBus.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 #include <gio/gdesktopappinfo.h>
@@ -11,7 +13,7 @@
 
 #include <memory>
 
-namespace plat::x11 {
+namespace plat::linux_desktop {
 
 namespace {
 
@@ -20,7 +22,7 @@ namespace {
     X(g_file_new_for_path) X(g_file_get_uri) X(g_file_query_default_handler)                     \
     X(g_desktop_app_info_get_type) X(g_type_check_instance_is_a)                                 \
     X(g_desktop_app_info_launch_uris_as_manager) X(g_desktop_app_info_has_key) X(g_object_unref) \
-    X(g_error_free) X(g_free)
+    X(g_app_launch_context_new) X(g_app_launch_context_unsetenv) X(g_error_free) X(g_free)
 
 struct Gio {
 #define AUTORUN_DECLARE(name) decltype(&::name) name = nullptr;
@@ -95,13 +97,23 @@ bool OpenWithDefaultApplication(const std::string& path, const std::string& fold
     // The request's folder, unless the application's entry names its own.
     const bool ownFolder = (gio->g_desktop_app_info_has_key)(desktopEntry, "Path");
     char* workIn = folder.empty() || ownFolder ? nullptr : const_cast<char*>(folder.c_str());
+    // The application gets the environment we were given, not the bus
+    // address set for us alone (without a bus GIO skips the launch's
+    // announcement on it).
+    GObjectPtr<GAppLaunchContext> context(nullptr, {gio});
+    if (const char* ours = VariableOfOurOwn()) {
+        context.reset((gio->g_app_launch_context_new)());
+        (gio->g_app_launch_context_unsetenv)(context.get(), ours);
+    }
     rawError = nullptr;
-    // GIO starts the handler from its desktop entry's argument vector, with no shell.
+    // GIO starts the handler from its desktop entry's argument vector, with no
+    // shell, through a child that ends at once: it reaps that child itself,
+    // and the application is no child of ours.
     const gboolean started = (gio->g_desktop_app_info_launch_uris_as_manager)(
-        desktopEntry, &uris, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL),
+        desktopEntry, &uris, context.get(), GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL),
         EnterFolder, workIn, nullptr, nullptr, &rawError);
     error.reset(rawError);
     return started;
 }
 
-}  // namespace plat::x11
+}  // namespace plat::linux_desktop

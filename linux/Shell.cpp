@@ -1,14 +1,15 @@
-#include "X11Shell.h"
+#include "Shell.h"
 
 #include "DefaultApplication.h"
+#include "SessionBus.h"
 
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
 #include <signal.h>
-#include <spawn.h>
-#include <fcntl.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,9 +18,7 @@
 #include <cstring>
 #include <vector>
 
-extern char** environ;
-
-namespace plat::x11 {
+namespace plat::linux_desktop {
 
 namespace {
 
@@ -34,22 +33,6 @@ enum : int {
     kStarted = 42,
 };
 
-template <typename T, int (*Init)(T*), int (*Destroy)(T*)>
-class SpawnSetting {
-public:
-    SpawnSetting() { Init(&value_); }
-    ~SpawnSetting() { Destroy(&value_); }
-    SpawnSetting(const SpawnSetting&) = delete;
-    SpawnSetting& operator=(const SpawnSetting&) = delete;
-    T* get() { return &value_; }
-
-private:
-    T value_;
-};
-using SpawnActions = SpawnSetting<posix_spawn_file_actions_t, posix_spawn_file_actions_init,
-                                  posix_spawn_file_actions_destroy>;
-using SpawnAttributes = SpawnSetting<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
-
 int ResultFor(int error) {
     switch (error) {
         case ENOENT: return kFileNotFound;
@@ -62,33 +45,88 @@ int ResultFor(int error) {
     }
 }
 
+// What a child tells through the pipe before it ends: why it failed.
+void Report(int pipe, int error) {
+    while (write(pipe, &error, sizeof error) < 0 && errno == EINTR) {
+    }
+}
+
+// The started program's side of the fork: the state of a fresh process, then
+// the program. Only async-signal-safe calls: we may have other threads, whose
+// locks the fork copied held.
+[[noreturn]] void BecomeProgram(const char* file, char* const* argv, char* const* envp, const char* folder,
+                                int report) {
+    // Dispositions of a fresh process: handlers would go with the exec, but an
+    // ignored signal would stay ignored in the program.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number) sigaction(number, &byDefault, nullptr);
+    // Its own session, so that it outlives us and our terminal; and it must
+    // not read the terminal we may have been started from.
+    bool ready = setsid() >= 0;
+    if (ready) {
+        const int in = open("/dev/null", O_RDONLY);
+        ready = in >= 0 && (in == STDIN_FILENO || (dup2(in, STDIN_FILENO) == STDIN_FILENO && close(in) == 0));
+    }
+    ready = ready && (!folder || chdir(folder) == 0);
+    if (ready) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(file, argv, envp);
+    }
+    Report(report, errno);
+    _exit(127);
+}
+
+// The program is started by a child of ours that ends at once, so that the
+// program is no child of ours: we never wait for it, and when it ends the
+// system reaps it, not we. No handler for SIGCHLD is needed, and none of
+// the libraries' own children is taken from them. We wait only for that
+// brief child, and until the program's exec has succeeded or failed, as
+// ShellExecute does to give its result.
 int StartProgram(const ShellOpenRequest& request) {
-    SpawnActions actions;
-    // The started program must not read the terminal we may have been started from.
-    posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (!request.directory.empty())
-        posix_spawn_file_actions_addchdir_np(actions.get(), request.directory.c_str());
-
-    SpawnAttributes attributes;
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    // Its own session, so it outlives us and our terminal; and the signal
-    // dispositions of a fresh process, not our ignored SIGCHLD.
-    posix_spawnattr_setflags(attributes.get(),
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    posix_spawnattr_setsigdefault(attributes.get(), &all);
-    posix_spawnattr_setsigmask(attributes.get(), &none);
-
+    // Everything the children need is made before the fork.
+    std::vector<char*> argv{const_cast<char*>(request.file.c_str())};
     // Windows hands a program its parameters as one command-line tail; we pass
     // them as one argument and never through a shell.
-    std::vector<char*> argv{const_cast<char*>(request.file.c_str())};
     if (!request.parameters.empty()) argv.push_back(const_cast<char*>(request.parameters.c_str()));
     argv.push_back(nullptr);
+    const std::vector<char*> envp = InheritedEnvironment();
+    const char* folder = request.directory.empty() ? nullptr : request.directory.c_str();
 
-    pid_t child = 0;
-    const int error =
-        posix_spawn(&child, request.file.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    // Closed by the program's exec: what comes through first is why it failed.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return ResultFor(errno);
+    // No handler of ours may run in a child before the program's are reset.
+    sigset_t all, saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &saved);
+    const pid_t middle = fork();
+    if (middle == 0) {
+        close(report[0]);
+        const pid_t program = fork();
+        if (program == 0) BecomeProgram(request.file.c_str(), argv.data(), envp.data(), folder, report[1]);
+        if (program < 0) Report(report[1], errno);
+        _exit(0);
+    }
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    close(report[1]);
+
+    int error = middle < 0 ? forkError : 0;
+    if (middle > 0) {
+        int reported = 0;
+        ssize_t got;
+        while ((got = read(report[0], &reported, sizeof reported)) < 0 && errno == EINTR) {
+        }
+        int status = 0;
+        while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (got == ssize_t(sizeof reported)) error = reported;
+        else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) error = ECHILD;
+    }
+    close(report[0]);
     return error == 0 ? kStarted : ResultFor(error);
 }
 
@@ -155,18 +193,10 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-void IgnoreChildExits() {
-    struct sigaction action {};
-    action.sa_handler = SIG_IGN;
-    action.sa_flags = SA_NOCLDWAIT;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGCHLD, &action, nullptr);
-}
-
 int ShellOpen(const ShellOpenRequest& request) {
     if (!FileExists(request.file)) return kFileNotFound;
     const bool program = access(request.file.c_str(), X_OK) == 0 && NativeProgram(request.file);
     return program ? StartProgram(request) : OpenDocument(request);
 }
 
-}  // namespace plat::x11
+}  // namespace plat::linux_desktop
