@@ -234,12 +234,26 @@ int main(int argc, char** argv) {
     operations.open = Open;
     operations.read = Read;
     operations.release = Release;
-    // One drive: one request at a time, in the foreground.
-    std::vector<std::string> args = {argv[0], "-f", "-s", "-o", "ro,default_permissions,fsname=medium,subtype=cold_medium",
-                                     places[1]};
-    std::vector<char*> fuseArgv;
-    for (std::string& a : args) fuseArgv.push_back(a.data());
-    const int status = fuse_main(int(fuseArgv.size()), fuseArgv.data(), &operations, &m);
+    // One drive: one request at a time, in the foreground. Told to stop, it
+    // unmounts and ends with 0.
+    std::vector<std::string> options = {argv[0], "-o", "ro,default_permissions,fsname=medium,subtype=cold_medium"};
+    std::vector<char*> optionArgv;
+    for (std::string& o : options) optionArgv.push_back(o.data());
+    fuse_args args = FUSE_ARGS_INIT(int(optionArgv.size()), optionArgv.data());
+    int status = 1;
+    if (fuse* f = fuse_new(&args, &operations, sizeof operations, &m)) {
+        if (fuse_mount(f, places[1].c_str()) == 0) {
+            fuse_session* session = fuse_get_session(f);
+            if (fuse_set_signal_handlers(session) == 0) {
+                const int ended = fuse_loop(f);
+                status = ended == 0 || ended == SIGTERM || ended == SIGINT || ended == SIGHUP ? 0 : 1;
+                fuse_remove_signal_handlers(session);
+            }
+            fuse_unmount(f);
+        }
+        fuse_destroy(f);
+    }
+    fuse_opt_free_args(&args);
     std::fclose(m.logFile);
     return status;
 }

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace rel {
@@ -130,6 +131,59 @@ TEST_P(ColdMediumTest, FindsItsOwnFolderKeepsItsTitleAndLooksAtNothingElse) {
     EXPECT_EQ(started[0].folder, (real / "Velmora").string());
     Keys({"Escape"});
     EXPECT_EQ(WaitForExit(), 0);
+}
+
+// The drive model's mount must not outlive it, however it ends: told to stop
+// (SIGTERM, what the bench sends), or when whatever started it dies first.
+class DriveModelTest : public testing::Test {
+protected:
+    bool Mounted() const {
+        std::ifstream mounts("/proc/self/mounts");
+        std::string device, point;
+        while (mounts >> device >> point) {
+            if (point == mount_.string()) return true;
+            mounts.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        }
+        return false;
+    }
+
+    // Starts the model itself, or through a shell that waits for it, so
+    // that the shell is what started it.
+    Process StartModel(bool underAShell) {
+        fs::create_directories(disc_);
+        fs::create_directories(mount_);
+        fs::remove(ready_);
+        std::vector<std::string> argv = {COLD_MEDIUM,      "--usb",         "--log", (root_.path() / "medium.log").string(),
+                                         "--ready",        ready_.string(), disc_.string(), mount_.string()};
+        if (underAShell) argv.insert(argv.begin(), {"/bin/sh", "-c", "\"$0\" \"$@\" & wait"});
+        Process started = Process::Start(argv, Environment({}));
+        EXPECT_TRUE(Eventually([&] { return fs::exists(ready_); }, 10s)) << "the drive model did not mount";
+        EXPECT_TRUE(Mounted());
+        return started;
+    }
+
+    void TearDown() override {
+        if (Mounted()) umount2(mount_.c_str(), MNT_DETACH);
+    }
+
+    TempFolder root_;
+    fs::path disc_ = root_.path() / "disc", mount_ = root_.path() / "mounted", ready_ = root_.path() / "ready";
+};
+
+TEST_F(DriveModelTest, LeavesNothingMountedWhenStoppedOrOrphaned) {
+    ASSERT_TRUE(PrivateMounts()) << "a FUSE mount needs root and a mount namespace of the tests' own";
+    {
+        Process model = StartModel(false);
+        kill(model.pid(), SIGTERM);
+        EXPECT_EQ(model.Wait(5s), 0) << "the model did not end when told to";
+        EXPECT_FALSE(Mounted()) << "stopped, it left its mount";
+    }
+    {
+        Process shell = StartModel(true);
+        kill(shell.pid(), SIGKILL);
+        shell.Wait(5s);
+        EXPECT_TRUE(Eventually([&] { return !Mounted(); }, 5s)) << "orphaned, it left its mount";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ColdMediumTest,
