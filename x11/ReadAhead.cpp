@@ -127,6 +127,6 @@ void ReadOwnFile(int, char** argv, char**) {
     close(fd);
 }
 
-}  // namespace
+__attribute__((section(".preinit_array"), used)) void (*const kReadOwnFile)(int, char**, char**) = ReadOwnFile;
 
-__attribute__((section(".preinit_array"), used)) void (*kReadOwnFile)(int, char**, char**) = ReadOwnFile;
+}  // namespace
