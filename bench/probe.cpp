@@ -11,7 +11,9 @@
 // A hover is a jump of the pointer from --hover-from (or the screen's corner)
 // to --hover, timed until the --hovered checks hold.
 //
-// The figures go to standard output as one line of key=value pairs.
+// The figures go to standard output as one line of key=value pairs; --clock
+// adds the start and the first frame on CLOCK_MONOTONIC (start_ns, frame_ns),
+// where the cold-medium block's drive model writes down what it served.
 #include "XResource.h"
 
 #include <X11/Xlib.h>
@@ -87,6 +89,7 @@ struct Options {
     std::vector<Check> hovered;
     int hovers = 1;
     bool memory = true;
+    bool clock = false;
     std::string log = "/dev/null";
     std::vector<std::string> command;
 };
@@ -95,7 +98,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: probe [--window WxH] --frame CHECK... [--timeout S] [--settle S] [--idle S]\n"
                  "             [--hover X,Y --hovered CHECK... [--hover-from X,Y] [--hovers N]]\n"
-                 "             [--no-memory] [--log FILE]\n"
+                 "             [--no-memory] [--clock] [--log FILE]\n"
                  "             -- program [argument...]\n");
 }
 
@@ -118,6 +121,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         }
         if (arg == "--no-memory") {
             o.memory = false;
+            continue;
+        }
+        if (arg == "--clock") {
+            o.clock = true;
             continue;
         }
         if (!(v = value(arg.c_str()))) return std::nullopt;
@@ -487,6 +494,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("first_frame_ms=%.3f start_cpu_ms=%.3f", *firstFrame, CpuNanoseconds(child.pid()) / 1e6);
+    if (o.clock) {
+        // steady_clock is CLOCK_MONOTONIC here.
+        const auto ns = [](Clock::time_point t) {
+            return (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+        };
+        std::printf(" start_ns=%lld frame_ns=%lld", ns(start), ns(start + std::chrono::duration_cast<Clock::duration>(
+                                                                    std::chrono::duration<double, std::milli>(*firstFrame))));
+    }
 
     if (o.idleSeconds > 0) {
         Sleep(o.settleSeconds);

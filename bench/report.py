@@ -3,7 +3,8 @@
 median, its spread and its ratio to the floor, then the targets and the
 in-process timings.
 
-    report.py --runs N --idle S [--previous results.tsv] results.tsv sizes.tsv inprocess.json
+    report.py --runs N --idle S [--cold-runs N --readahead-kb K] [--previous results.tsv]
+              results.tsv sizes.tsv inprocess.json
 """
 import argparse
 import json
@@ -250,6 +251,68 @@ def density(figures):
     return out
 
 
+# ---- From a cold medium ----------------------------------------------------
+COLD_MODELS = [("cd", "CD (3.6 MB/s, 100 ms access)"), ("usb", "USB 2.0 (25 MB/s, 1 ms access)")]
+COLD_CONTENDERS = [("autorun", "Autorun (Linux)"), ("floor", "floor"), ("wine", "Autorun.exe (Wine)")]
+COLD_ACCESSES = 3
+COLD_CD_MEDIUM_MS = 300
+
+
+def spread(values, digits, scale=1.0):
+    """The median, with the range when the runs differ."""
+    if not values:
+        return "—"
+    low, mid, high = (number(v * scale, digits) for v in (min(values), median(values), max(values)))
+    return mid if low == high else f"{mid} ({low}–{high})"
+
+
+def cold(figures, runs, readahead_kb):
+    def of(model, name):
+        return figures.get(f"cold_{model}_{name}", {})
+
+    rows = [(model, title, name, label) for model, title in COLD_MODELS for name, label in COLD_CONTENDERS
+            if of(model, name)]
+    if not rows:
+        return []
+    out = [f"From a cold medium: {runs} starts of each, a fresh mount for each start (the kernel's readahead "
+           f"for the mount: {readahead_kb:g} KiB); what the drive model served between the start and the "
+           "first complete frame, median (min–max where the runs differ).", "",
+           "| Medium | Contender | First complete frame, ms | Bytes read, KB | Reads | Accesses "
+           "| Modelled medium time, ms | Other names looked up |", "|---|---|---|---|---|---|---|---|"]
+    for model, title, name, label in rows:
+        f = of(model, name)
+        out.append(f"| {title} | {label} | {spread(f.get('first_frame_ms', []), 1)} "
+                   f"| {spread(f.get('bytes', []), 0, 1 / 1000)} | {spread(f.get('reads', []), 0)} "
+                   f"| {spread(f.get('accesses', []), 0)} | {spread(f.get('medium_ms', []), 0)} "
+                   f"| {spread(f.get('others', []), 0)} |")
+    out += ["", "| Target | Measured | |", "|---|---|---|"]
+    ours = of("cd", "autorun")
+    if ours.get("accesses"):
+        worst = max(ours["accesses"])
+        out.append(f"| Autorun from the CD: at most {COLD_ACCESSES} accesses before the first frame "
+                   f"| at most {worst:.0f} in {len(ours['accesses'])} starts | {verdict(worst <= COLD_ACCESSES)} |")
+    if ours.get("medium_ms"):
+        worst = max(ours["medium_ms"])
+        out.append(f"| Autorun from the CD: modelled medium time at most {COLD_CD_MEDIUM_MS / 1000:g} s "
+                   f"| at most {worst:.0f} ms | {verdict(worst <= COLD_CD_MEDIUM_MS)} |")
+    wine = of("cd", "wine")
+    if wine.get("accesses"):
+        worst = max(wine["accesses"])
+        out.append(f"| Autorun.exe under Wine from the CD: one access | at most {worst:.0f} "
+                   f"| {verdict(worst <= 1)} |")
+    looked = [v for model, _ in COLD_MODELS for v in of(model, "autorun").get("others", [])]
+    if looked:
+        out.append(f"| Autorun: nothing but itself looked up or listed before the first frame "
+                   f"| at most {max(looked):.0f} other names | {verdict(max(looked) == 0)} |")
+    firsts = [v for model, _ in COLD_MODELS for name, _ in COLD_CONTENDERS
+              for v in of(model, name).get("program_read", [])]
+    if firsts:
+        out.append(f"| Every start read its program's first page from the medium (the page cache was cold) "
+                   f"| {sum(firsts):.0f} of {len(firsts)} | {verdict(min(firsts) == 1)} |")
+    return out
+# ----------------------------------------------------------------------------
+
+
 def inprocess(path):
     with open(path) as f:
         data = json.load(f)
@@ -268,6 +331,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, required=True)
     parser.add_argument("--idle", type=float, required=True)
+    parser.add_argument("--cold-runs", type=int, default=0)
+    parser.add_argument("--readahead-kb", type=float, default=0)
     parser.add_argument("--previous", help="the previous run's results.tsv, if any")
     parser.add_argument("results")
     parser.add_argument("sizes")
@@ -295,6 +360,9 @@ def main():
     dense = density(figures)
     if dense:
         lines += [""] + dense
+    cold_lines = cold(figures, args.cold_runs, args.readahead_kb)
+    if cold_lines:
+        lines += [""] + cold_lines
     print("\n".join(lines))
 
 

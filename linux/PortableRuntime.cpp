@@ -46,3 +46,32 @@ extern "C" int _dl_find_object(void* address, dl_find_object* result) noexcept {
     Search search{reinterpret_cast<std::uintptr_t>(address), result};
     return dl_iterate_phdr(FindContainingObject, &search) ? 0 : -1;
 }
+
+// An exception nothing catches ends the program. The run-time's own handler
+// would first name its type, through the whole C++ demangler linked in for
+// it (about 45 KiB, read from the medium at every start); this one says what
+// the exception says, and ends the program the same way.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+    static bool terminating = false;
+    if (!terminating) {
+        terminating = true;
+        std::fputs("terminate called", stderr);
+        if (std::exception_ptr thrown = std::current_exception()) {
+            try {
+                std::rethrow_exception(thrown);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, " after an exception: %s", e.what());
+            } catch (...) {
+                std::fputs(" after an exception", stderr);
+            }
+        }
+        std::fputc('\n', stderr);
+    }
+    std::abort();
+}
+}  // namespace __gnu_cxx

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Checks that a program keeps what its PE header promises: a 32-bit Windows
 GUI program for Windows 7 SP1 (6.1) and later, importing nothing that
-Windows 7 SP1 lacks.
+Windows 7 SP1 lacks, copied to the page file before it runs when started from
+removable media or the network (so that an ejected disc cannot fault it),
+with a checksum that matches the file.
     check-minimum-windows.py program.exe allowed-imports.txt
 
 The allowed imports are "dll: function ..." lines; # starts a comment."""
@@ -14,6 +16,7 @@ from tap import Checks
 I386 = 0x14C
 WINDOWS_GUI = 2
 WINDOWS_7 = (6, 1)
+RUN_FROM_SWAP = {0x0400: "IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP", 0x0800: "IMAGE_FILE_NET_RUN_FROM_SWAP"}
 
 
 def read_allowed(path):
@@ -41,6 +44,10 @@ def main(program, allowed_path):
     for what, version in (("subsystem", pe.subsystem_version), ("operating system", pe.os_version)):
         checks.check(tuple(version) == WINDOWS_7,
                      "%s version %d.%d, for %d.%d (Windows 7)" % ((what,) + tuple(version) + WINDOWS_7))
+    for flag, name in sorted(RUN_FROM_SWAP.items()):
+        checks.check(bool(pe.characteristics & flag), "characteristics %#06x have %s" % (pe.characteristics, name))
+    checks.check(pe.checksum == pe.computed_checksum(),
+                 "checksum %#x, the file's own %#x" % (pe.checksum, pe.computed_checksum()))
     allowed = read_allowed(allowed_path)
     checks.check(bool(imports), "imports read")
     for dll, functions in sorted(imports.items()):

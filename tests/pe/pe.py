@@ -19,7 +19,8 @@ class Pe:
         if self.data[pe_at:pe_at + 4] != b"PE\0\0":
             raise PeError("no PE signature")
         coff = pe_at + 4
-        self.machine, sections, _, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", self.data, coff)
+        self.machine, sections, _, _, _, optional_size, self.characteristics = struct.unpack_from(
+            "<HHIIIHH", self.data, coff)
         optional = coff + 20
         (magic,) = struct.unpack_from("<H", self.data, optional)
         if magic != 0x10B:
@@ -27,12 +28,24 @@ class Pe:
         self.os_version = struct.unpack_from("<HH", self.data, optional + 40)
         self.subsystem_version = struct.unpack_from("<HH", self.data, optional + 48)
         (self.subsystem,) = struct.unpack_from("<H", self.data, optional + 68)
+        (self.checksum,) = struct.unpack_from("<I", self.data, optional + 64)
         (directories,) = struct.unpack_from("<I", self.data, optional + 92)
         self.directories = [struct.unpack_from("<II", self.data, optional + 96 + 8 * i) for i in range(directories)]
         self.sections = []
         for i in range(sections):
             name, size, rva, raw_size, raw_at = struct.unpack_from("<8sIIII", self.data, optional + optional_size + 40 * i)
             self.sections.append((rva, max(size, raw_size), raw_at))
+
+    def computed_checksum(self):
+        """The checksum Windows computes for the file: its 16-bit words, the
+        checksum field taken as zero, folded to 16 bits, plus its length."""
+        at = struct.unpack_from("<I", self.data, 0x3C)[0] + 24 + 64
+        data = self.data[:at] + b"\0\0\0\0" + self.data[at + 4:]
+        data += b"\0" * (len(data) % 2)
+        total = sum(word for (word,) in struct.iter_unpack("<H", data))
+        while total >> 16:
+            total = (total & 0xFFFF) + (total >> 16)
+        return total + len(self.data)
 
     def offset(self, rva):
         for start, size, raw_at in self.sections:
