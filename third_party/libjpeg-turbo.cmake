@@ -48,9 +48,15 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64
   set(_simd ON)
   # NASM names an object's file symbol after its source exactly as given.
   set(_nasm "-DCMAKE_ASM_NASM_COMPILER=${CMAKE_CURRENT_LIST_DIR}/nasm-relative")
+  # Each function and table in a section of its own, so that the program's
+  # link keeps only what decoding our picture uses: fewer bytes to read from
+  # a cold disc (bench/README.md). On 32-bit Windows it made the program
+  # larger, so that build goes without.
+  set(_sections "-DCMAKE_C_FLAGS=-ffunction-sections -fdata-sections")
 else()
   set(_simd OFF)
   set(_nasm "")
+  set(_sections "")
 endif()
 # The program's path prefix maps, a list given with LIST_SEPARATOR below.
 string(REPLACE ";" "|" _jpeg_prefix_maps "${AUTORUN_PREFIX_MAPS}")
@@ -87,7 +93,10 @@ ExternalProject_Add(libjpeg_turbo
     "-DCMAKE_INSTALL_PREFIX=${_jpeg_root}/not-installed"
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON
     -DWITH_TURBOJPEG=OFF -DWITH_SIMD=${_simd} -DREQUIRE_SIMD=${_simd}
+    # The picture is a baseline JPEG: no arithmetic coding.
+    -DWITH_ARITH_DEC=OFF -DWITH_ARITH_ENC=OFF
     ${_nasm}
+    ${_sections}
     # The same path prefix maps as the program's own code (cmake/Compiler.cmake).
     "-DCMAKE_PROJECT_INCLUDE=${CMAKE_CURRENT_LIST_DIR}/prefix-maps.cmake"
     "-DAUTORUN_PREFIX_MAPS=${_jpeg_prefix_maps}"
