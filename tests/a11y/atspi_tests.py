@@ -33,8 +33,9 @@ BUTTONS = [
 ]
 
 STAND_IN_INSTALLER = """#!/bin/sh
-# Leaves a mark where it was started, a line for each start.
-echo started >> started
+# Stays a while, so that the test finds it among the launcher's children
+# whenever it looks, however soon it would have ended; the test ends it.
+exec sleep 60
 """
 
 SHIFT_MASK = 1  # X's ShiftMask, as AT-SPI passes a key's modifiers on
@@ -131,13 +132,29 @@ def make_medium(test):
     return medium
 
 
-def installer_starts(medium):
-    """How often the stand-in installer of `medium` has been started."""
-    try:
-        with open(os.path.join(medium, "Velmora", "started")) as marks:
-            return len(marks.readlines())
-    except FileNotFoundError:
-        return 0
+def installers(launcher, medium):
+    """The stand-in installers of `medium` that the process `launcher`
+    started, by process id: its children working in the installer's folder.
+    Exact whenever the launcher is past the event that could start one."""
+    folder = os.path.join(medium, "Velmora")
+    found = []
+    for task in os.listdir("/proc/%d/task" % launcher):
+        with open("/proc/%d/task/%s/children" % (launcher, task)) as f:
+            for child in map(int, f.read().split()):
+                try:
+                    if os.readlink("/proc/%d/cwd" % child) == folder:
+                        found.append(child)
+                except OSError:
+                    pass  # gone meanwhile
+    return found
+
+
+def end_installers(launcher, medium):
+    for pid in installers(launcher, medium):
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
 
 
 class Launcher(unittest.TestCase):
@@ -168,6 +185,7 @@ class Launcher(unittest.TestCase):
 
     def stop(self):
         if self.process.poll() is None:
+            end_installers(self.process.pid, self.medium)
             self.process.send_signal(signal.SIGTERM)
         self.process.wait(TIMEOUT)
 
@@ -196,8 +214,8 @@ class Launcher(unittest.TestCase):
                 return child
         raise AssertionError("no button " + name)
 
-    def installer_starts(self):
-        return installer_starts(self.medium)
+    def installers(self):
+        return installers(self.process.pid, self.medium)
 
     def alert(self):
         return next((w for w in children(self.app) if w.get_role() == Atspi.Role.ALERT), None)
@@ -250,8 +268,7 @@ class LauncherOnTheBus(Launcher):
 
     def test_clicking_install_starts_the_installer(self):
         self.assertTrue(self.button("Instalare Velmora").do_action(0))
-        mark = os.path.join(self.medium, "Velmora", "started")
-        wait_for(lambda: os.path.exists(mark), "the installer's mark")
+        wait_for(self.installers, "the installer")
         self.assertIsNone(self.process.poll())
 
     def test_information_without_a_read_me_shows_the_message_box(self):
@@ -291,14 +308,16 @@ class KeysGoToTheScreenReaderFirst(Launcher):
         tab, iso_left_tab, kp_enter, shift = 0xFF09, 0xFE20, 0xFF8D, 0xFFE1
         self.assertEqual(self.reader.presses(), [("Tab", 0, tab), ("Shift_L", 0, shift),
                                                  ("ISO_Left_Tab", SHIFT_MASK, iso_left_tab), ("KP_Enter", 0, kp_enter)])
-        # Tab and Shift+Tab went on to the launcher; KP_Enter, taken, did not.
+        # Tab and Shift+Tab went on to the launcher; KP_Enter, taken, did not:
+        # the launcher is past it once it has moved the focus for the Tab after.
         wait_for(lambda: self.focused[-2:] == ["Informatii", "Instalare Velmora"], "the focus there and back")
-        # Once the reader lets KP_Enter through, it starts the installer, once:
-        # the key taken before would have started it first.
+        press_keys("Tab")
+        wait_for(lambda: self.focused[-1:] == ["Informatii"], "the focus on Informatii")
+        self.assertEqual(self.installers(), [])
+        # Let through, KP_Enter acts.
         self.reader.takes.clear()
-        press_keys("KP_Enter")
-        wait_for(self.installer_starts, "the installer")
-        self.assertEqual(self.installer_starts(), 1)
+        press_keys("shift+Tab", "KP_Enter")
+        wait_for(self.installers, "the installer")
         self.assertIsNone(self.process.poll())
 
     def test_the_message_box_offers_its_keys_too(self):
@@ -321,7 +340,7 @@ class KeysGoToTheScreenReaderFirst(Launcher):
         self.reader.takes = {("space", "release")}
         wait_for(lambda: "Instalare Velmora" in self.focused, "the start-up focus")
         press_keys("space")
-        wait_for(self.installer_starts, "the installer")
+        wait_for(self.installers, "the installer")
         self.assertEqual([(kind, name) for kind, name, *_ in self.reader.heard],
                          [("press", "space"), ("release", "space")])
 
@@ -334,7 +353,7 @@ class KeysAReaderLetsThroughActAsBefore(Launcher):
     def test_enter_starts_the_installer(self):
         wait_for(lambda: "Instalare Velmora" in self.focused, "the start-up focus")
         press_keys("KP_Enter")
-        wait_for(self.installer_starts, "the installer")
+        wait_for(self.installers, "the installer")
         wait_for(lambda: not self.reader.unreleased(), "the release")
         self.assertEqual([(kind, name) for kind, name, *_ in self.reader.heard],
                          [("press", "KP_Enter"), ("release", "KP_Enter")])

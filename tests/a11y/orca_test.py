@@ -121,8 +121,12 @@ class OrcaReadsTheLauncher(unittest.TestCase):
 
     def stop_launcher(self):
         if self.launcher.poll() is None:
+            a11y.end_installers(self.launcher.pid, self.medium)
             self.launcher.send_signal(signal.SIGTERM)
         self.launcher.wait(a11y.TIMEOUT)
+
+    def installers(self):
+        return a11y.installers(self.launcher.pid, self.medium)
 
     def stop_orca(self):
         self.orca.terminate()
@@ -169,22 +173,24 @@ class OrcaReadsTheLauncher(unittest.TestCase):
         subprocess.run(["xdotool", "key", "alt+n"], check=True)
         self.expect_said(["left alt ", "n ", "alert Autorun.",
                           "Missing file: " + os.path.join(self.medium, "ReadMe.txt") + ".", "OK push button."])
+        # With the box up, the launcher is past that KP_Enter.
+        self.assertEqual(self.installers(), [])
         subprocess.run(["xdotool", "key", "Return"], check=True)
         self.expect_said(["return ", "Autorun frame.", "Informatii push button."])
 
         # Orca's "title" (Insert+KP_Enter; a KP_Enter just after the one
-        # above would have been its double press).
+        # above would have been its double press). On Informatii, the key
+        # would have brought the box back, and Orca read it.
         subprocess.run(["xdotool", "key", "Insert+KP_Enter"], check=True)
         self.expect_said(["Autorun"])
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        self.expect_said(["tab ", "Exit push button.", "Iesire."])
 
-        # Keys that are not Orca's still act: Shift+Tab and Return start the
-        # installer, its only start.
-        self.assertEqual(a11y.installer_starts(self.medium), 0)
-        subprocess.run(["xdotool", "key", "shift+Tab"], check=True)
-        self.expect_said(["left shift ", "Instalare Velmora push button.", "Instalare program Velmora vs.5."])
+        # Keys that are not Orca's still act.
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        self.expect_said(["tab ", "Instalare Velmora push button.", "Instalare program Velmora vs.5."])
         subprocess.run(["xdotool", "key", "Return"], check=True)
-        a11y.wait_for(lambda: a11y.installer_starts(self.medium), "the installer")
-        self.assertEqual(a11y.installer_starts(self.medium), 1)
+        a11y.wait_for(self.installers, "the installer")
         self.assertIsNone(self.launcher.poll())
 
 
