@@ -48,8 +48,8 @@ def pump():
         context.iteration(False)
 
 
-def wait_for(condition, what):
-    deadline = time.monotonic() + TIMEOUT
+def wait_for(condition, what, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         pump()
         value = condition()

@@ -52,13 +52,12 @@ class OrcaOutput:
     ours: Python writes a file in blocks of several kilobytes, which could
     hold an utterance back indefinitely, but a terminal line by line."""
 
-    def __init__(self, copy_path):
+    def __init__(self):
         self.master, self.terminal = os.openpty()
         tty.setraw(self.terminal)
         self.path = os.ttyname(self.terminal)
         self.lock = threading.Lock()
         self.said = []
-        self.copy = open(copy_path, "wb")
         self.reader = threading.Thread(target=self.read, daemon=True)
         self.reader.start()
 
@@ -68,10 +67,9 @@ class OrcaOutput:
             try:
                 chunk = os.read(self.master, 65536)
             except OSError:
-                return  # the terminal closed
+                return  # nobody has the terminal open any more
             if not chunk:
                 return
-            self.copy.write(chunk)
             lines = (pending + chunk).split(b"\n")
             pending = lines.pop()
             for line in lines:
@@ -85,10 +83,10 @@ class OrcaOutput:
             return list(self.said)
 
     def close(self):
+        """Once Orca has gone."""
         os.close(self.terminal)
-        os.close(self.master)
         self.reader.join(10)
-        self.copy.close()
+        os.close(self.master)
 
 
 class OrcaReadsTheLauncher(unittest.TestCase):
@@ -104,7 +102,7 @@ class OrcaReadsTheLauncher(unittest.TestCase):
         with open(os.path.join(home, ".libao"), "w") as f:
             f.write(LIBAO_CONF)
 
-        self.output = OrcaOutput(os.path.join(home, "orca-debug.txt"))
+        self.output = OrcaOutput()
         self.addCleanup(self.output.close)
         # Never --replace: that ends every Orca of the machine's.
         with open(os.path.join(home, "orca.stderr"), "w") as errors:
@@ -144,12 +142,10 @@ class OrcaReadsTheLauncher(unittest.TestCase):
         """Waits until Orca has said `utterances` since the last step, the
         last of them ending it, and expects nothing else said meanwhile."""
         try:
-            a11y.TIMEOUT, saved = timeout, a11y.TIMEOUT
-            a11y.wait_for(lambda: utterances[-1] in self.output.utterances()[self.mark:], repr(utterances[-1]))
+            a11y.wait_for(lambda: utterances[-1] in self.output.utterances()[self.mark:], repr(utterances[-1]),
+                          timeout)
         except AssertionError:
             self.fail("Orca said %r, not %r" % (self.output.utterances()[self.mark:], utterances))
-        finally:
-            a11y.TIMEOUT = saved
         said = self.output.utterances()
         end = said.index(utterances[-1], self.mark) + 1
         self.assertEqual(said[self.mark:end], utterances)
