@@ -31,14 +31,17 @@ namespace {
     X(g_main_context_query) X(g_main_context_check) X(g_main_context_dispatch) X(atk_object_get_type) \
     X(atk_component_get_type) X(atk_action_get_type) X(atk_window_get_type) X(atk_util_get_type)     \
     X(atk_state_set_new) X(atk_state_set_add_state) X(atk_object_notify_state_change)               \
-    X(atk_bridge_adaptor_init) X(atk_bridge_adaptor_cleanup)
+    X(atk_bridge_adaptor_init) X(atk_bridge_adaptor_cleanup) X(g_unichar_isgraph)
 
 struct Api {
 #define AUTORUN_DECLARE(name) decltype(&::name) name = nullptr;
     AUTORUN_A11Y_FUNCTIONS(AUTORUN_DECLARE)
 #undef AUTORUN_DECLARE
 
+    bool loaded = false;
+
     bool Load() {
+        if (loaded) return true;
         // Kept for the life of the process: GLib's type system cannot be unloaded.
         void* library = dlopen("libatk-bridge-2.0.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!library) return false;
@@ -48,6 +51,7 @@ struct Api {
     complete = complete && name != nullptr;
         AUTORUN_A11Y_FUNCTIONS(AUTORUN_RESOLVE)
 #undef AUTORUN_RESOLVE
+        loaded = complete;
         return complete;
     }
 };
@@ -124,6 +128,8 @@ struct Accessibility::Bridge {
     // Tells listeners that have just arrived where the focus is: what
     // happened before anyone listened was heard by nobody.
     void AnnounceFocus();
+    // Whether any key listener takes `event`; each is asked.
+    bool AskKeyListeners(AtkKeyEventStruct& event);
 
     const AccessibleDisplay& display;
     GMainContext* context = nullptr;
@@ -132,6 +138,22 @@ struct Accessibility::Bridge {
     std::vector<std::unique_ptr<Shown>> windows;
     // Room for the display's descriptor and GLib's; grown when GLib needs more.
     std::vector<GPollFD> fds = std::vector<GPollFD>(8);
+
+    struct KeyListener {
+        guint id;
+        AtkKeySnoopFunc function;
+        gpointer data;
+    };
+    std::vector<KeyListener> keyListeners;
+    guint lastKeyListener = 0;
+    // Keys down since their first press was offered, and whether a listener
+    // took that press: a key is the listeners' or the window's until its
+    // release.
+    struct HeldKey {
+        unsigned keycode;
+        bool taken;
+    };
+    std::vector<HeldKey> heldKeys;
 };
 
 namespace {
@@ -411,6 +433,21 @@ AtkObject* Root() { return theBridge ? AsAtk(theBridge->application.get()) : nul
 const gchar* ToolkitName() { return "Autorun"; }
 const gchar* ToolkitVersion() { return "5.0"; }
 
+guint AddKeyListener(AtkKeySnoopFunc listener, gpointer data) {
+    if (!theBridge || !listener) return 0;
+    const guint id = ++theBridge->lastKeyListener;
+    theBridge->keyListeners.push_back({id, listener, data});
+    return id;
+}
+
+void RemoveKeyListener(guint id) {
+    if (!theBridge) return;
+    auto& listeners = theBridge->keyListeners;
+    listeners.erase(std::remove_if(listeners.begin(), listeners.end(),
+                                   [id](const Accessibility::Bridge::KeyListener& l) { return l.id == id; }),
+                    listeners.end());
+}
+
 guint AddListener(GSignalEmissionHook listener, const gchar* eventType) {
     const guint id = defaultAddListener(listener, eventType);
     // The bridge hooks state changes once a screen reader listens; the
@@ -444,14 +481,25 @@ bool MayLead(const std::string& addresses) {
     return false;
 }
 
+bool BridgeDisabled() {
+    const char* disabled = std::getenv("NO_AT_BRIDGE");
+    return disabled && std::strcmp(disabled, "1") == 0;
+}
+
+// The bus address the environment fixes, which the bridge would take
+// whatever else announces one; or null.
+const char* FixedBusAddress() {
+    const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
+    return address && *address ? address : nullptr;
+}
+
 // Cheap signs of a running accessibility bus, in the order the bridge
 // itself looks for one: the variable, the bus the display announces (on X11
 // the root window's property), and the bus launcher's socket for this
 // display.
 bool BusRuns(const AccessibleDisplay& display) {
-    const char* disabled = std::getenv("NO_AT_BRIDGE");
-    if (disabled && std::strcmp(disabled, "1") == 0) return false;
-    if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address && *address) return MayLead(address);
+    if (BridgeDisabled()) return false;
+    if (const char* address = FixedBusAddress()) return MayLead(address);
     if (const std::string address = display.AnnouncedBus(); !address.empty()) return MayLead(address);
     // Short of those two, the bridge asks the session bus for the address: it
     // cannot use the socket below where no session bus can be reached.
@@ -561,6 +609,19 @@ void Accessibility::Bridge::Remove(WindowId id) {
     windows.erase(found);
 }
 
+bool Accessibility::Bridge::AskKeyListeners(AtkKeyEventStruct& event) {
+    bool taken = false;
+    // A listener may come or go while another runs: the bridge serves its
+    // bus while it waits for the screen reader's answer.
+    const std::vector<KeyListener> listeners = keyListeners;
+    for (const KeyListener& listener : listeners) {
+        const bool registered = std::any_of(keyListeners.begin(), keyListeners.end(),
+                                            [&](const KeyListener& l) { return l.id == listener.id; });
+        if (registered && listener.function(&event, listener.data)) taken = true;
+    }
+    return taken;
+}
+
 void Accessibility::Bridge::AnnounceFocus() {
     for (const auto& window : windows) {
         const int focused = window->content.FocusedElement();
@@ -595,7 +656,11 @@ void Accessibility::RemoveWindow(WindowId window) {
 }
 
 void Accessibility::Start() {
-    if (theBridge || !BusRuns(display_) || !api.Load()) return;
+    if (bridge_ || bridgeMissing_ || !BusRuns(display_)) return;
+    if (!api.Load()) {
+        bridgeMissing_ = true;
+        return;
+    }
     auto bridge = std::make_unique<Bridge>(display_);
     bridge->application = bridge->NewNode(Kind::Application, nullptr, 0);
     theBridge = bridge.get();
@@ -606,6 +671,8 @@ void Accessibility::Start() {
     util->get_toolkit_version = ToolkitVersion;
     if (!defaultAddListener) defaultAddListener = util->add_global_event_listener;
     util->add_global_event_listener = AddListener;
+    util->add_key_event_listener = AddKeyListener;
+    util->remove_key_event_listener = RemoveKeyListener;
     for (const Registered& r : windows_) bridge->Add(r.window, *r.content);
     // The bridge serves its bus from the default context, which this thread
     // then owns and runs from our event loop.
@@ -615,6 +682,41 @@ void Accessibility::Start() {
 }
 
 bool Accessibility::Serving() const { return bridge_ != nullptr; }
+
+bool Accessibility::AwaitsBus() const { return !bridge_ && !bridgeMissing_ && !BridgeDisabled() && !FixedBusAddress(); }
+
+bool Accessibility::KeysHeld() const { return !bridge_->keyListeners.empty() || !bridge_->heldKeys.empty(); }
+
+bool Accessibility::OfferKey(const KeyReport& key) {
+    // As GTK reports keys: the text a key types where it is visible, else
+    // the keysym's name ("Tab", "space").
+    std::string text;
+    if (key.character && api.g_unichar_isgraph(gunichar(key.character))) plat::AppendUtf8(key.character, text);
+    else text = key.name;
+    AtkKeyEventStruct event{};
+    event.type = key.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    event.state = key.state;
+    event.keyval = key.keysym;
+    event.length = gint(text.size());
+    event.string = text.data();
+    event.keycode = guint16(key.keycode);
+    event.timestamp = key.time;
+
+    const bool taken = bridge_->AskKeyListeners(event);
+    auto& held = bridge_->heldKeys;
+    const auto found = std::find_if(held.begin(), held.end(),
+                                    [&key](const Bridge::HeldKey& h) { return h.keycode == key.keycode; });
+    if (found == held.end()) {
+        // A press first seen here decides; a release of a press never
+        // offered (no one listened then) is the window's.
+        if (!key.press) return false;
+        held.push_back({key.keycode, taken});
+        return taken;
+    }
+    const bool keyTaken = found->taken;
+    if (!key.press) held.erase(found);
+    return keyTaken;
+}
 
 void Accessibility::Wait(int displayFd) {
     std::vector<GPollFD>& fds = bridge_->fds;

@@ -9,8 +9,7 @@ namespace plat::x11 {
 
 std::string X11AccessibleDisplay::AnnouncedBus() const {
     Display* display = connection_.display();
-    const Atom property = XInternAtom(display, "AT_SPI_BUS", True);
-    if (property == None) return {};
+    const Atom property = connection_.atoms().atSpiBus;
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;

@@ -47,6 +47,7 @@ constexpr struct {
     {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
     {"_NET_WM_PID", &Atoms::netWmPid},
     {"_NET_FRAME_EXTENTS", &Atoms::netFrameExtents},
+    {"AT_SPI_BUS", &Atoms::atSpiBus},
     {"WM_LOCALE_NAME", &Atoms::wmLocaleName},
 };
 static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms), "an atom without a name");
@@ -309,6 +310,10 @@ void Connection::Loop(const bool& done) {
                 XSync(d, False);
                 if (XPending(d)) continue;
                 accessibilityLooked_ = true;
+                // Without a bus yet, one that a screen reader starts later is
+                // joined when its launcher names it on the root window. Heard
+                // from before the look, so that none is missed in between.
+                if (accessibility_.AwaitsBus()) ListenOnRoot(PropertyChangeMask);
                 accessibility_.Start();
                 continue;
             }
@@ -323,7 +328,22 @@ void Connection::Loop(const bool& done) {
     }
 }
 
+void Connection::ListenOnRoot(long events) {
+    rootEvents_ |= events;
+    XSelectInput(display(), root_, rootEvents_);
+}
+
+void Connection::OnRootEvent(const XEvent& event) {
+    if (event.type == PropertyNotify && event.xproperty.atom == atoms_.atSpiBus &&
+        event.xproperty.state == PropertyNewValue && accessibility_.AwaitsBus())
+        accessibility_.Start();
+}
+
 void Connection::Dispatch(XEvent& event) {
+    if (event.xany.window == root_) {
+        OnRootEvent(event);
+        return;
+    }
     auto found = targets_.find(event.xany.window);
     if (found == targets_.end()) return;
     EventTarget* target = found->second;

@@ -18,6 +18,7 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, motifWmHints, netWmName, utf8String, netWmIcon,
         netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, netActiveWindow,
         netSupportingWmCheck, netWmPid, netFrameExtents,
+        atSpiBus,  // where the accessibility bus launcher names its bus
         wmLocaleName;  // not ours: Xlib's XSetWMProperties asks for it, then from its cache
 };
 
@@ -114,6 +115,9 @@ private:
 
     void Loop(const bool& done);
     void Dispatch(XEvent& event);
+    // Starts reporting `events` of the root window, besides those asked for before.
+    void ListenOnRoot(long events);
+    void OnRootEvent(const XEvent& event);
     void PaintAll();
 
     std::unique_ptr<Display, DisplayCloser> display_;
@@ -128,6 +132,7 @@ private:
     int pixelsPerInch_ = 96;
     Time lastTime_ = CurrentTime;
     int randrRequestCode_ = 0;
+    long rootEvents_ = NoEventMask;
 
     std::unordered_map<::Window, EventTarget*> targets_;
     EventTarget* modal_ = nullptr;

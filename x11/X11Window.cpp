@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -39,6 +40,21 @@ bool CountsForActivation(const XFocusChangeEvent& event) {
 Bool IsFocusInOf(Display*, XEvent* event, XPointer window) {
     return event->type == FocusIn && event->xfocus.window == *reinterpret_cast<::Window*>(window) &&
            CountsForActivation(event->xfocus);
+}
+
+// A key as screen readers take it: `keysym`, `text` and `length` are what
+// XLookupString made of it.
+linux_desktop::KeyReport ReaderKey(const XKeyEvent& event, bool press, KeySym keysym, const char* text, int length) {
+    linux_desktop::KeyReport key;
+    key.press = press;
+    key.state = event.state;
+    key.keysym = linux_desktop::Keysym(keysym);
+    key.character = linux_desktop::TypedCharacter(key.keysym, text, length);
+    const char* name = keysym != NoSymbol ? XKeysymToString(keysym) : nullptr;
+    key.name = name ? name : "";
+    key.keycode = event.keycode;
+    key.time = std::uint32_t(event.time);
+    return key;
 }
 
 // The modifiers of a key event's state, as Windows names them.
@@ -301,9 +317,13 @@ void X11Window::OnKey(XKeyEvent& event, bool press) {
         linux_desktop::TranslateKey(Keysym(XLookupKeysym(&event, 0)), ModifiersOf(event.state));
     char text[8] = {};
     KeySym typed = NoSymbol;
-    const int length = press ? XLookupString(&event, text, sizeof text, &typed, nullptr) : 0;
+    linux_desktop::Accessibility& readers = connection_.accessibility();
+    const bool offered = readers.TakesKeys();
+    const int length = press || offered ? XLookupString(&event, text, sizeof text, &typed, nullptr) : 0;
 
     auto alive = alive_;
+    // A screen reader hears a key first, and may keep it for its own commands.
+    if (offered && (readers.OfferKey(ReaderKey(event, press, typed, text, length)) || !*alive)) return;
     if (key.code) {
         if (press)
             events_.KeyDown(key.code, key.modifiers);

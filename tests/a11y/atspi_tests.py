@@ -5,6 +5,7 @@ presses the buttons over the accessibility bus.
 Run by run-with-bus.sh on a private display:
     atspi_tests.py AUTORUN_PROGRAM
 """
+import ctypes
 import os
 import shutil
 import signal
@@ -33,9 +34,12 @@ BUTTONS = [
 ]
 
 STAND_IN_INSTALLER = """#!/bin/sh
-# Leaves a mark where it was started, so the test knows it ran.
-: > started
+# Stays a while, so that the test finds it whenever it looks, however soon
+# it would have ended; the test ends it.
+exec sleep 60
 """
+
+SHIFT_MASK = 1  # X's ShiftMask, as AT-SPI passes a key's modifiers on
 
 
 def pump():
@@ -45,8 +49,8 @@ def pump():
         context.iteration(False)
 
 
-def wait_for(condition, what):
-    deadline = time.monotonic() + TIMEOUT
+def wait_for(condition, what, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         pump()
         value = condition()
@@ -54,6 +58,56 @@ def wait_for(condition, what):
             return value
         time.sleep(0.02)
     raise AssertionError("timed out waiting for " + what)
+
+
+def press_keys(*keys):
+    """Presses keys with xdotool, answering the bus meanwhile: a synchronous
+    key listener of ours must answer each key before the launcher goes on."""
+    typing = subprocess.Popen(["xdotool", "key"] + list(keys))
+    wait_for(lambda: typing.poll() is not None, "xdotool")
+    if typing.returncode:
+        raise AssertionError("xdotool failed")
+
+
+class KeystrokeListener:
+    """A keystroke listener as Orca 43 registers its own: synchronous and
+    preemptive, for presses and releases of every key with any modifiers.
+    It takes the keys named in `takes` (a name, or a name and "press" or
+    "release" for that event alone), and notes every key it hears as
+    (press or release, name, modifiers, keysym, keycode)."""
+
+    KINDS = (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT)
+    MASKS = range(256)
+
+    def __init__(self, takes=()):
+        self.takes = set(takes)
+        self.heard = []
+        self.listener = Atspi.DeviceListener.new(self.on_key)
+        sync = Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME
+        for mask in self.MASKS:
+            Atspi.register_keystroke_listener(self.listener, None, mask, self.KINDS, sync)
+
+    def close(self):
+        for mask in self.MASKS:
+            Atspi.deregister_keystroke_listener(self.listener, None, mask, self.KINDS)
+
+    def on_key(self, event):
+        kind = "press" if event.type == Atspi.EventType.KEY_PRESSED_EVENT else "release"
+        self.heard.append((kind, event.event_string, event.modifiers, event.id, event.hw_code))
+        return event.event_string in self.takes or (event.event_string, kind) in self.takes
+
+    def presses(self):
+        return [(name, modifiers, keysym) for kind, name, modifiers, keysym, _ in self.heard if kind == "press"]
+
+    def unreleased(self):
+        """The keycodes pressed and not released yet."""
+        down = []
+        for kind, _, _, _, keycode in self.heard:
+            if kind == "press":
+                down.append(keycode)
+            elif keycode in down:
+                down.remove(keycode)
+        return down
 
 
 def states(accessible):
@@ -66,6 +120,58 @@ def children(accessible):
     return [child for child in fetched if child is not None]
 
 
+def make_medium(test):
+    """A medium of the test's own: the launcher and a stand-in installer."""
+    medium = tempfile.mkdtemp(prefix="autorun-a11y-")
+    test.addCleanup(shutil.rmtree, medium)
+    shutil.copy(PROGRAM, os.path.join(medium, "Autorun"))
+    os.mkdir(os.path.join(medium, "Velmora"))
+    installer = os.path.join(medium, "Velmora", "Setup.exe")
+    with open(installer, "w") as f:
+        f.write(STAND_IN_INSTALLER)
+    os.chmod(installer, 0o755)
+    return medium
+
+
+def adopt_orphans():
+    """Makes this test the parent of every process its own children leave
+    behind: the launcher starts its installers as orphans, which then become
+    ours, where installers() finds them and no process of the machine's is
+    looked at."""
+    PR_SET_CHILD_SUBREAPER = 36
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
+
+
+def installers(launcher, medium):
+    """The stand-in installers of `medium` that the process `launcher`
+    started, by process id: the orphans adopt_orphans() gives this test,
+    working in the installer's folder. Exact whenever the launcher is past
+    the event that could start one: it returns only once the installer's
+    exec has succeeded or failed."""
+    folder = os.path.join(medium, "Velmora")
+    found = []
+    for task in os.listdir("/proc/self/task"):
+        with open("/proc/self/task/%s/children" % task) as f:
+            for child in map(int, f.read().split()):
+                try:
+                    if os.readlink("/proc/%d/cwd" % child) == folder:
+                        found.append(child)
+                except OSError:
+                    pass  # gone meanwhile
+    return found
+
+
+def end_installers(launcher, medium):
+    for pid in installers(launcher, medium):
+        try:
+            os.kill(pid, signal.SIGTERM)
+            os.waitpid(pid, 0)
+        except (ProcessLookupError, ChildProcessError):
+            pass
+
+
 class Launcher(unittest.TestCase):
     """Starts the launcher from a medium of its own and finds it on the bus."""
 
@@ -73,14 +179,7 @@ class Launcher(unittest.TestCase):
         pass
 
     def setUp(self):
-        self.medium = tempfile.mkdtemp(prefix="autorun-a11y-")
-        self.addCleanup(shutil.rmtree, self.medium)
-        shutil.copy(PROGRAM, os.path.join(self.medium, "Autorun"))
-        os.mkdir(os.path.join(self.medium, "Velmora"))
-        installer = os.path.join(self.medium, "Velmora", "Setup.exe")
-        with open(installer, "w") as f:
-            f.write(STAND_IN_INSTALLER)
-        os.chmod(installer, 0o755)
+        self.medium = make_medium(self)
 
         # Listening from before the start, as a running screen reader does.
         self.focused = []
@@ -101,6 +200,7 @@ class Launcher(unittest.TestCase):
 
     def stop(self):
         if self.process.poll() is None:
+            end_installers(self.process.pid, self.medium)
             self.process.send_signal(signal.SIGTERM)
         self.process.wait(TIMEOUT)
 
@@ -128,6 +228,12 @@ class Launcher(unittest.TestCase):
             if child.get_name() == name:
                 return child
         raise AssertionError("no button " + name)
+
+    def installers(self):
+        return installers(self.process.pid, self.medium)
+
+    def alert(self):
+        return next((w for w in children(self.app) if w.get_role() == Atspi.Role.ALERT), None)
 
 
 class LauncherOnTheBus(Launcher):
@@ -177,14 +283,12 @@ class LauncherOnTheBus(Launcher):
 
     def test_clicking_install_starts_the_installer(self):
         self.assertTrue(self.button("Instalare Velmora").do_action(0))
-        mark = os.path.join(self.medium, "Velmora", "started")
-        wait_for(lambda: os.path.exists(mark), "the installer's mark")
+        wait_for(self.installers, "the installer")
         self.assertIsNone(self.process.poll())
 
     def test_information_without_a_read_me_shows_the_message_box(self):
         self.assertTrue(self.button("Informatii").do_action(0))
-        alert = wait_for(lambda: next((w for w in children(self.app) if w.get_role() == Atspi.Role.ALERT), None),
-                         "the message box")
+        alert = wait_for(self.alert, "the message box")
         # The click focused the button before its handler ran.
         wait_for(lambda: "Informatii" in self.focused, "the focus on Informatii")
         self.assertEqual(alert.get_name(), "Autorun")
@@ -196,12 +300,78 @@ class LauncherOnTheBus(Launcher):
         self.assertEqual(ok.get_name(), "OK")
         wait_for(lambda: "focused" in states(ok), "the focus on OK")
         self.assertTrue(ok.do_action(0))
-        wait_for(lambda: all(w.get_role() != Atspi.Role.ALERT for w in children(self.app)), "the box to close")
+        wait_for(lambda: self.alert() is None, "the box to close")
         wait_for(lambda: "focused" in states(self.button("Informatii")), "the focus back on Informatii")
 
     def test_exit_closes_the_launcher(self):
         self.assertTrue(self.button("Exit").do_action(0))
         self.assertEqual(self.process.wait(TIMEOUT), 0)
+
+
+class KeysGoToTheScreenReaderFirst(Launcher):
+    """A screen reader such as Orca 43 sees keys only through the toolkit's
+    key listeners, and keeps those of its own commands from the application."""
+
+    def before_start(self):
+        self.reader = KeystrokeListener(takes={"KP_Enter"})
+        self.addCleanup(self.reader.close)
+
+    def test_a_key_the_reader_takes_never_reaches_the_launcher(self):
+        wait_for(lambda: "Instalare Velmora" in self.focused, "the start-up focus")
+        press_keys("Tab", "shift+Tab", "KP_Enter")
+        wait_for(lambda: len(self.reader.presses()) >= 4 and not self.reader.unreleased(), "the keys and releases")
+        tab, iso_left_tab, kp_enter, shift = 0xFF09, 0xFE20, 0xFF8D, 0xFFE1
+        self.assertEqual(self.reader.presses(), [("Tab", 0, tab), ("Shift_L", 0, shift),
+                                                 ("ISO_Left_Tab", SHIFT_MASK, iso_left_tab), ("KP_Enter", 0, kp_enter)])
+        # Tab and Shift+Tab went on to the launcher; KP_Enter, taken, did not:
+        # the launcher is past it once it has moved the focus for the Tab after.
+        wait_for(lambda: self.focused[-2:] == ["Informatii", "Instalare Velmora"], "the focus there and back")
+        press_keys("Tab")
+        wait_for(lambda: self.focused[-1:] == ["Informatii"], "the focus on Informatii")
+        self.assertEqual(self.installers(), [])
+        # Let through, KP_Enter acts.
+        self.reader.takes.clear()
+        press_keys("shift+Tab", "KP_Enter")
+        wait_for(self.installers, "the installer")
+        self.assertIsNone(self.process.poll())
+
+    def test_the_message_box_offers_its_keys_too(self):
+        self.reader.takes = {"Return"}
+        press_keys("alt+n")
+        wait_for(self.alert, "the message box")
+        wait_for(lambda: "focused" in states(children(self.alert())[1]), "the focus on OK")
+        del self.reader.heard[:]
+        # Return would close the box, before the box sees the Tab after it.
+        press_keys("Return", "Tab")
+        wait_for(lambda: "Tab" in [name for name, _, _ in self.reader.presses()], "the Tab")
+        self.assertEqual([name for name, _, _ in self.reader.presses()], ["Return", "Tab"])
+        self.assertIsNotNone(self.alert(), "the box closed on a key the reader took")
+        press_keys("Escape")
+        wait_for(lambda: self.alert() is None, "the box to close on Escape")
+
+    def test_a_key_whose_press_went_through_is_released_too(self):
+        # Space clicks on its release: taking the release alone would leave
+        # the button pushed.
+        self.reader.takes = {("space", "release")}
+        wait_for(lambda: "Instalare Velmora" in self.focused, "the start-up focus")
+        press_keys("space")
+        wait_for(self.installers, "the installer")
+        self.assertEqual([(kind, name) for kind, name, *_ in self.reader.heard],
+                         [("press", "space"), ("release", "space")])
+
+
+class KeysAReaderLetsThroughActAsBefore(Launcher):
+    def before_start(self):
+        self.reader = KeystrokeListener()
+        self.addCleanup(self.reader.close)
+
+    def test_enter_starts_the_installer(self):
+        wait_for(lambda: "Instalare Velmora" in self.focused, "the start-up focus")
+        press_keys("KP_Enter")
+        wait_for(self.installers, "the installer")
+        wait_for(lambda: not self.reader.unreleased(), "the release")
+        self.assertEqual([(kind, name) for kind, name, *_ in self.reader.heard],
+                         [("press", "KP_Enter"), ("release", "KP_Enter")])
 
 
 class FoundByTheBusLaunchersSocketAlone(Launcher):
@@ -223,4 +393,5 @@ class FoundByTheBusLaunchersSocketAlone(Launcher):
 
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
+    adopt_orphans()
     unittest.main(verbosity=2)

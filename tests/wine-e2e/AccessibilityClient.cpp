@@ -3,6 +3,9 @@
 //   AccessibilityClient REPORT tree          the launcher's client object and its children
 //   AccessibilityClient REPORT press NAME    the default action of the child called NAME
 //   AccessibilityClient REPORT focus         every focus event, until ended
+//   AccessibilityClient REPORT keyboard VK   every key, from a low-level keyboard
+//                                            hook, as screen readers take theirs;
+//                                            it keeps the key VK (hex), until ended
 //   AccessibilityClient REPORT messagebox    what the message box shows
 // Each writes lines of tab-separated fields to the file REPORT (UTF-8) as it
 // goes; the last line of a command that ends is "end" and its exit code 0.
@@ -307,24 +310,55 @@ void ReadFocus(Report& report, const FocusEvent& event) {
                  std::to_string(event.objectId), std::to_string(event.childId), role, name});
 }
 
-// Runs until ended, or for two minutes at most, as no test takes longer.
-int Focus(Report& report) {
-    const HWINEVENTHOOK hook =
-        SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &OnFocus, 0, 0, WINEVENT_OUTOFCONTEXT);
-    if (!hook) return 3;
-    report.Line({"ready"});
+// Serves the hooks until ended, or for two minutes at most, as no test
+// takes longer; the focus events noted meanwhile go to `focusReport`.
+void ServeHooks(Report* focusReport) {
     const DWORD start = GetTickCount();
     MSG msg;
     while (GetTickCount() - start < 120000) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        while (!pendingFocus.empty()) {
+        while (focusReport && !pendingFocus.empty()) {
             const FocusEvent event = pendingFocus.front();
             pendingFocus.pop_front();
-            ReadFocus(report, event);
+            ReadFocus(*focusReport, event);
         }
     }
+}
+
+int Focus(Report& report) {
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &OnFocus, 0, 0, WINEVENT_OUTOFCONTEXT);
+    if (!hook) return 3;
+    report.Line({"ready"});
+    ServeHooks(&report);
     UnhookWinEvent(hook);
+    return 0;
+}
+
+Report* keyReport = nullptr;
+DWORD keptKey = 0;
+
+// key down|up VK kept|passed, as the hook saw it, before any window
+LRESULT CALLBACK OnKey(int code, WPARAM message, LPARAM data) {
+    if (code == HC_ACTION) {
+        const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+        const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+        const bool kept = key->vkCode == keptKey;
+        keyReport->Line({"key", up ? "up" : "down", Hex(long(key->vkCode)), kept ? "kept" : "passed"});
+        if (kept) return 1;
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+}
+
+int Keyboard(Report& report, const std::wstring& vk) {
+    keyReport = &report;
+    keptKey = DWORD(wcstoul(vk.c_str(), nullptr, 16));
+    const HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, &OnKey, GetModuleHandleW(nullptr), 0);
+    if (!hook) return 3;
+    report.Line({"ready"});
+    ServeHooks(nullptr);
+    UnhookWindowsHookEx(hook);
     return 0;
 }
 
@@ -340,6 +374,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"tree") result = Tree(report);
     else if (command == L"press" && argc == 4) result = Press(report, Utf8(argv[3]));
     else if (command == L"focus") result = Focus(report);
+    else if (command == L"keyboard" && argc == 4) result = Keyboard(report, argv[3]);
     else if (command == L"messagebox") result = MessageBoxReport(report);
     CoUninitialize();
     if (result == 0) report.Line({"end"});

@@ -95,13 +95,24 @@ protected:
                std::to_string(control.width) + " " + std::to_string(control.height);
     }
 
-    // A client that reports every focus event to `file`, once its hook is set.
-    testing::AssertionResult Watch(const fs::path& file, WineProgram& watcher) {
-        watcher = StartClient(file, {"focus"});
+    // A client that reports every focus event (or with `command`, what else
+    // it hooks) to `file`, once its hook is set.
+    testing::AssertionResult Watch(const fs::path& file, WineProgram& watcher, const Fields& command = {"focus"}) {
+        watcher = StartClient(file, command);
         if (!Eventually([&] { return !ReadReport(file).empty(); }, 60s))
-            return testing::AssertionFailure() << "the client set no hook";
+            return testing::AssertionFailure() << "the client set no hook: "
+                                               << ReadText(root_.path() / "client.stderr");
         if (ReadReport(file).front() != Fields{"ready"}) return testing::AssertionFailure() << "no hook";
         return testing::AssertionSuccess();
+    }
+
+    // The keys a keyboard hook has reported to `file` so far: "down|up VK kept|passed".
+    static std::vector<std::string> HookedKeys(const fs::path& file) {
+        std::vector<std::string> keys;
+        for (const Fields& line : ReadReport(file)) {
+            if (line.size() == 4 && line[0] == "key") keys.push_back(line[1] + " " + line[2] + " " + line[3]);
+        }
+        return keys;
     }
 
     // Presses the named button through the client; the HRESULT it got.
@@ -226,6 +237,70 @@ TEST_F(AccessibilityTest, TheMessageBoxOfAPressReadsItsTextAndHoldsOffOtherPress
     EXPECT_EQ(ChildFocus(focus, true), said);
     EXPECT_EQ(Press("Exit"), "0x0");
     EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Windows' screen readers take the keys of their commands with a keyboard
+// hook of their own, before any window sees them: the launcher's keys are
+// its window's alone, and one a reader keeps never reaches it.
+TEST_F(AccessibilityTest, KeysAreTheWindowsOwnAndOneAReadersHookKeepsNeverReachesIt) {
+    fs::remove(ReadMe());
+    const fs::path keys = NextReport();
+    WineProgram reader;
+    ASSERT_TRUE(Watch(keys, reader, {"keyboard", "d"}));  // VK_RETURN
+    ASSERT_TRUE(Start());
+    Keys({"Tab"});
+    ASSERT_TRUE(ShowsFocusOn(Focus::B2));
+    // Enter on Informatii would bring up the box, which would then take the
+    // Tab after it.
+    Keys({"Return", "Tab"});
+    ASSERT_TRUE(ShowsFocusOn(Focus::B3));
+    EXPECT_TRUE(MessageBoxGone());
+    const std::vector<std::string> seen = HookedKeys(keys);
+    const std::vector<std::string> expected{"down 0x9 passed", "up 0x9 passed", "down 0xd kept", "up 0xd kept",
+                                            "down 0x9 passed", "up 0x9 passed"};
+    EXPECT_TRUE(std::search(seen.begin(), seen.end(), expected.begin(), expected.end()) != seen.end())
+        << testing::PrintToString(seen);
+
+    reader = WineProgram();
+    Keys({"shift+Tab"});
+    ASSERT_TRUE(ShowsFocusOn(Focus::B2));
+    Keys({"Return"});
+    const auto box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "Enter without the hook brought up no box";
+    ASSERT_TRUE(HasKeyboardFocus(*box));
+    Keys({"Return"});
+    EXPECT_TRUE(MessageBoxGone());
+}
+
+// A screen reader started while the launcher runs, after it has been used
+// for a while (a box came and went, the focus moved), is the first to ask
+// for its objects: it reads them as they are then, and hears what follows.
+TEST_F(AccessibilityTest, AClientThatComesLateReadsTheTreeAsItIsAndHearsWhatFollows) {
+    fs::remove(ReadMe());
+    ASSERT_TRUE(Start());
+    Keys({"Tab", "Return"});
+    const auto box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message box";
+    ASSERT_TRUE(HasKeyboardFocus(*box));
+    Keys({"Return"});
+    ASSERT_TRUE(MessageBoxGone());
+    ASSERT_TRUE(HasKeyboardFocus(window()));
+    Keys({"Tab"});
+    ASSERT_TRUE(ShowsFocusOn(Focus::B3));
+
+    std::vector<Fields> report;
+    ASSERT_TRUE(Ask({"tree"}, report));
+    ASSERT_EQ(report.size(), 5u) << "the window and four children";
+    EXPECT_EQ(report[0].at(6), "3") << "the focus, on Exit";
+    EXPECT_EQ(report[3].at(3), "Exit");
+    EXPECT_EQ(report[3].at(4), Hex(kFocusable | kFocused | kDefault));
+
+    const fs::path focus = NextReport();
+    WineProgram watcher;
+    ASSERT_TRUE(Watch(focus, watcher));
+    Keys({"Tab"});
+    EXPECT_TRUE(Eventually([&] { return !ChildFocus(focus).empty(); }, 20s));
+    EXPECT_EQ(ChildFocus(focus, true), std::vector<std::string>{"1 Instalare Velmora"});
 }
 
 }  // namespace
