@@ -241,6 +241,43 @@ TEST_F(FocusColours, ArrowOntoTheCloseButtonLeavesNoActionButtonHighlighted) {
     EXPECT_TRUE(form->Button1->IsActive());
 }
 
+// The close button draws the system's classic push button: the frame, a
+// black outline while it is the active button (flat inside it while held
+// down), the caption one pixel down and right while pressed, embossed while
+// disabled, and the focus frame while it has the focus.
+using ClassicButton = LauncherTest;
+
+TEST_F(ClassicButton, TheCloseButtonDrawsTheClassicLookInEveryState) {
+    const std::string caption = " flags 37 colour ";
+    const auto text = [&](const char* rect, const char* colour = "clWindowText") {
+        return std::string("DrawText 'X' ") + rect + caption + colour + " transparent font Arial -12 bold";
+    };
+    const char* const outline = "Rectangle (0,0,18,18) pen clWindowFrame/1 brush clear";
+    const char* const focusFrame = "DrawFocusRect (4,4,14,14) text clBtnText bk clBtnFace transparent";
+    const auto drawn = [&] {
+        fake::RecordingDC dc;
+        form->Button1->PaintControl(dc);
+        return dc.Drawing();
+    };
+    EXPECT_EQ(drawn(), (Calls{"DrawPushButtonFrame (0,0,18,18)", text("(0,0,18,18)")})) << "normal";
+    form->Button1->SetEnabled(false);
+    EXPECT_EQ(drawn(), (Calls{"DrawPushButtonFrame (0,0,18,18)", text("(1,1,19,19)", "clBtnHighlight"),
+                              text("(0,0,18,18)", "clBtnShadow")}))
+        << "disabled";
+    form->Button1->SetEnabled(true);
+    Press(plat::VK_LEFT);
+    ASSERT_EQ(Focus(), form->Button1);
+    EXPECT_EQ(drawn(), (Calls{outline, "DrawPushButtonFrame (1,1,17,17)", text("(1,1,17,17)"), focusFrame}))
+        << "active with the focus";
+    events().KeyDown(plat::VK_SPACE, 0);
+    EXPECT_EQ(drawn(), (Calls{outline, "Rectangle (1,1,17,17) pen clBtnShadow/1 brush clBtnFace",
+                              text("(2,2,18,18)"), focusFrame}))
+        << "active and pressed";
+    events().Activated(false);
+    EXPECT_EQ(drawn(), (Calls{outline, "DrawPushButtonFrame (1,1,17,17)", text("(1,1,17,17)")}))
+        << "active in an inactive window";
+}
+
 // Where the action buttons sit, and where the pointer grows them to.
 const plat::Rect kB1{150, 386, 260, 411}, kB1Grown{148, 385, 262, 412};
 const plat::Rect kB2{264, 386, 374, 411};
