@@ -125,7 +125,7 @@ TEST_F(ColorBtnDrawing, IsOwnerDrawnWhateverTheActiveState) {
     MakeActive();
     button->CreateWnd();
     EXPECT_EQ(button->WindowStyle() & vcl::BS_TYPEMASK, vcl::BS_OWNERDRAW);
-    EXPECT_TRUE(button->IsFocused());
+    EXPECT_TRUE(button->IsActive());
 }
 
 TEST_F(ColorBtnDrawing, MeasureRequestAnswersTheButtonSize) {
@@ -172,7 +172,7 @@ const Look kFocusedInactive{vcl::clInactiveCaption, vcl::clInactiveCaptionText, 
     for (const TB* b : {form->B1, form->B2, form->B3}) {
         ::testing::AssertionResult looks = Looks(b, b == lit ? kFocused : kNormal);
         if (!looks) return looks;
-        if (b->IsFocused() != (b == lit))
+        if (b->IsActive() != (b == lit))
             return ::testing::AssertionFailure() << b->Name() << (b == lit ? " is not" : " is") << " the active button";
     }
     return ::testing::AssertionSuccess();
@@ -200,7 +200,7 @@ TEST_F(FocusColours, SwitchingWindowsShowsTheInactiveColours) {
 TEST_F(FocusColours, AcceleratorFocusesBeforeTheActionRuns) {
     bool focusedDuringAction = false;
     TB* b3 = form->B3;
-    form->B3->OnClick = [&](vcl::TObject*) { focusedDuringAction = Looks(b3, kFocused) && b3->IsFocused(); };
+    form->B3->OnClick = [&](vcl::TObject*) { focusedDuringAction = Looks(b3, kFocused) && b3->IsActive(); };
     Type('e');
     EXPECT_TRUE(focusedDuringAction);
     EXPECT_TRUE(Looks(form->B1, kNormal));
