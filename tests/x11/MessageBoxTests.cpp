@@ -190,6 +190,68 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
                              << first / std::size_t(contentWidth) << " of " << lines.size() << " lines";
 }
 
+// Nobody else shows the title here: the box draws a caption bar of its own
+// inside a raised frame, in the active caption's colours while it has the
+// focus and in the inactive caption's once another window has taken it,
+// the title in bold. Against the same drawn by the test.
+TEST_F(MessageBoxTest, DrawsItsOwnCaptionBarInTheColoursOfItsActivation) {
+    Rect top;  // the frame's top and the caption bar, with the line below it
+    std::vector<unsigned long> active, inactive;
+    const Sighting seen = ShowBox("Missing file: /cdrom/ReadMe.txt", [&](Desktop& d, Sighting& s) {
+        top = {0, 0, s.width, kContentTop};
+        const auto shownIn = [&](SysColorIndex caption, std::vector<unsigned long>& pixels) {
+            for (int i = 0; i < 250; ++i) {
+                if (ReadPixel(d.display(), s.box, s.width - kOwnFrame - 1, kOwnFrame, connection()) ==
+                    platform().SysColor(caption)) {
+                    pixels = RawPixels(d.display(), s.box, top);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        };
+        shownIn(SysColorIndex::ActiveCaption, active);
+        const ::Window other = d.MakeWindow(0, 0, 40, 40);
+        XSetInputFocus(d.display(), other, RevertToParent, CurrentTime);
+        d.WaitForFocus(other);
+        shownIn(SysColorIndex::InactiveCaption, inactive);
+        d.SendClose(s.box);
+    });
+    ASSERT_NE(seen.box, None);
+    EXPECT_TRUE(seen.dismissedInTime);
+    ASSERT_FALSE(active.empty()) << "no caption bar in the active caption's colour";
+    ASSERT_FALSE(inactive.empty()) << "no caption bar in the inactive caption's colour";
+
+    const x11::X11Font* bold = platform().GetFont({"MS Sans Serif", -11, true});
+    ASSERT_NE(bold, nullptr);
+    bool activeLook = true;
+    TestWindow expected = MakeWindow("expected caption", seen.width, seen.height);
+    expected.events->onPaint = [&](DeviceContext& dc, const Rect&) {
+        const Rect bar{kOwnFrame, kOwnFrame, seen.width - kOwnFrame, kOwnFrame + 18};
+        dc.FillRect({0, 0, seen.width, seen.height}, platform().SysColor(SysColorIndex::ButtonFace));
+        dc.DrawEdge({0, 0, seen.width, seen.height}, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RECT);
+        dc.FillRect(bar, platform().SysColor(activeLook ? SysColorIndex::ActiveCaption : SysColorIndex::InactiveCaption));
+        dc.SetFont(bold);
+        dc.SetBkMode(BkMode::Transparent);
+        dc.SetTextColor(
+            platform().SysColor(activeLook ? SysColorIndex::CaptionText : SysColorIndex::InactiveCaptionText));
+        dc.DrawText(kCaption, {bar.left + 2, bar.top, bar.right, bar.bottom}, DT_VCENTER | DT_SINGLELINE);
+    };
+    for (const std::vector<unsigned long>* shown : {&active, &inactive}) {
+        activeLook = shown == &active;
+        expected.window->Update({0, 0, seen.width, seen.height});
+        const std::vector<unsigned long> drawn = RawPixels(display(), expected.x11().backBuffer(), top);
+        ASSERT_EQ(shown->size(), drawn.size());
+        std::size_t differing = 0, first = drawn.size();
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if ((*shown)[i] != drawn[i]) {
+                ++differing;
+                first = std::min(first, i);
+            }
+        EXPECT_EQ(differing, 0u) << (activeLook ? "active" : "inactive") << ", first at "
+                                 << first % std::size_t(seen.width) << "," << first / std::size_t(seen.width);
+    }
+}
+
 TEST_F(MessageBoxTest, DismissedByEnterEscapeSpaceOrClickingOk) {
     struct Case {
         const char* name;
