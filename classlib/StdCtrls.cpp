@@ -135,9 +135,7 @@ void TButton::PaintControl(plat::DeviceContext& dc) {
     }
     TDrawItemStruct item;
     item.hDC = &dc;
-    item.rcItem = ClientRect();
-    item.itemState = (Pressed() ? unsigned(ODS_SELECTED) : 0u) | (Focused() ? unsigned(ODS_FOCUS) : 0u) |
-                     (Enabled() ? 0u : unsigned(ODS_DISABLED));
+    item.itemState = (Pressed() ? unsigned(ODS_SELECTED) : 0u) | (Focused() ? unsigned(ODS_FOCUS) : 0u);
     Perform(CN_DRAWITEM, 0, reinterpret_cast<std::intptr_t>(&item));
 }
 
@@ -145,8 +143,6 @@ bool TButton::SetProperty(const std::string& name, const TValue& value, std::str
     static const TPublished<TButton> published[] = {
         {"Cancel", [](TButton& b, const TValue& v, std::string& e) { return ExpectBoolean(v, b.cancel_, e); }},
         {"Default", BooleanProperty<TButton, &TButton::SetDefault>},
-        {"ModalResult",
-         [](TButton& b, const TValue& v, std::string& e) { return ExpectInteger(v, b.modalResult_, e); }},
     };
     if (const auto* property = FindPublished(published, name)) return property->set(*this, value, error);
     return TWinControl::SetProperty(name, value, error);

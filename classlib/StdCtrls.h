@@ -19,7 +19,6 @@ public:
     bool Cancel() const { return cancel_; }
     bool Default() const { return default_; }
     void SetDefault(bool isDefault);
-    int ModalResult() const { return modalResult_; }
 
     // Shown pressed: what the owner-draw request reports as ODS_SELECTED.
     bool Pressed() const { return behaviour_.Pressed(); }
@@ -62,7 +61,6 @@ private:
 
     bool cancel_ = false;
     bool default_ = false;
-    int modalResult_ = 0;
     bool active_ = false;
     plat::PushButtonBehaviour behaviour_{*this};
 };

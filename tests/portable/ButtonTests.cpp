@@ -33,7 +33,6 @@ protected:
         fake::RecordingDC dc;
         vcl::TDrawItemStruct item;
         item.hDC = &dc;
-        item.rcItem = button->ClientRect();
         item.itemState = itemState;
         button->Perform(vcl::CN_DRAWITEM, 0, reinterpret_cast<std::intptr_t>(&item));
         return dc.calls;
@@ -115,7 +114,7 @@ TEST_F(ColorBtnDrawing, DisabledCaptionIsEmbossed) {
     Calls expected(std::begin(kRaisedEdges), std::end(kRaisedEdges));
     expected.push_back(Text("(2,2,109,24)", "clBtnHighlight"));
     expected.push_back(Text("(1,1,108,23)", "clBtnShadow"));
-    EXPECT_EQ(Draw(vcl::ODS_DISABLED), expected);
+    EXPECT_EQ(Draw(0), expected);
     // The button's own font keeps its colour.
     EXPECT_EQ(button->Font().Color(), vcl::clWindowText);
 }

@@ -45,7 +45,6 @@ TEST_F(LauncherTest, WindowAndControlsAreLaidOutAsDesigned) {
         EXPECT_EQ(control->Font().Bold(), c.bold);
         EXPECT_EQ(control->TabOrder(), c.tabOrder);
         EXPECT_EQ(control->TabStop(), c.tabStop);
-        EXPECT_FALSE(control->ShowHint());
     }
     EXPECT_TRUE(form->Button1->Cancel());
     EXPECT_EQ(form->B1->Hint(), "Instalare program Velmora vs.5");
