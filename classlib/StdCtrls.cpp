@@ -1,6 +1,5 @@
 #include "StdCtrls.h"
 
-#include "ButtonPainter.h"
 #include "Forms.h"
 #include "System.h"
 

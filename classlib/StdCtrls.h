@@ -1,6 +1,7 @@
 // The push button.
 #pragma once
 
+#include "ButtonPainter.h"
 #include "Controls.h"
 #include "PushButton.h"
 
@@ -37,7 +38,7 @@ protected:
     void CreateParams(TCreateParams& params) override;
     // Told whenever the button becomes or stops being the active button,
     // once IsActive() says so: the look follows.
-    virtual void SetButtonStyle(bool isDefault);
+    virtual void SetButtonStyle(bool active);
     bool IsOwnerDrawn() const { return (WindowStyle() & BS_TYPEMASK) == BS_OWNERDRAW; }
 
 private:

@@ -1,7 +1,5 @@
 #include "ColorBtn.h"
 
-#include "ButtonPainter.h"
-
 using namespace vcl;
 
 TColorBtn::TColorBtn(TComponent* owner) : TButton(owner) {}

@@ -27,7 +27,7 @@ protected:
     void CreateParams(vcl::TCreateParams& params) override;
     // Repaints at once, keeping the owner-drawn style: only the look follows
     // the active state (IsActive()).
-    void SetButtonStyle(bool isDefault) override;
+    void SetButtonStyle(bool active) override;
     virtual void DrawButton(const vcl::TDrawItemStruct& item);
 
 private:
