@@ -79,9 +79,20 @@ TEST(Description, MisfitsAreReportedWithLineObjectAndProperty) {
          "line 3: B.OnClick: no event handler Nowhere"},
         {"object F: TForm\n  object B: TButton\n    Font.Style = [fsItalic]\n  end\nend",
          "line 3: B.Font.Style: unsupported font style fsItalic"},
+        // What the program ignores is still checked, and only where it belongs.
+        {"object F: TForm\n  PixelsPerInch = 'many'\nend", "line 2: F.PixelsPerInch: a number was expected"},
+        {"object F: TForm\n  BorderIcons = biSystemMenu\nend", "line 2: F.BorderIcons: a set was expected"},
+        {"object F: TForm\n  ShowHint = 1\nend", "line 2: F.ShowHint: True or False was expected"},
+        {"object F: TForm\n  Font.Charset = 0\nend", "line 2: F.Font.Charset: a name was expected"},
+        {"object F: TForm\n  ModalResult = 1\nend", "line 2: F.ModalResult: unknown property ModalResult"},
+        {"object F: TForm\n  object I: TImage\n    ModalResult = 1\n  end\nend",
+         "line 3: I.ModalResult: unknown property ModalResult"},
+        {"object F: TForm\n  object I: TImage\n    TextHeight = 13\n  end\nend",
+         "line 3: I.TextHeight: unknown property TextHeight"},
     };
     ASSERT_TRUE(vcl::Application->Initialize(std::make_unique<fake::FakePlatform>()));
     vcl::RegisterClass<vcl::TButton>("TButton");
+    vcl::RegisterClass<vcl::TImage>("TImage");
     for (const Case& c : cases) {
         vcl::TForm form(nullptr);
         std::string error;
@@ -175,53 +186,30 @@ TEST(Description, AColourButtonTakesEveryPropertyItPublishes) {
 }
 
 // What a description may set that the program has no use for is accepted
-// where the class it names would take it, if its value is of the right
-// kind, and goes no further.
+// where the class it names would take it, if its value is of the right kind
+// (the misfits above), and goes no further.
 TEST(Description, WhatTheProgramIgnoresIsCheckedAndDropped) {
     ASSERT_TRUE(vcl::Application->Initialize(std::make_unique<fake::FakePlatform>()));
     vcl::RegisterClass<vcl::TButton>("TButton");
-    vcl::RegisterClass<vcl::TImage>("TImage");
-    {
-        vcl::TForm form(nullptr);
-        std::string error;
-        ASSERT_TRUE(form.ReadDescription("object F: TForm\n"
-                                         "  Left = 363\n"
-                                         "  Top = 201\n"
-                                         "  BorderIcons = [biSystemMenu]\n"
-                                         "  PixelsPerInch = 96\n"
-                                         "  TextHeight = 13\n"
-                                         "  ShowHint = True\n"
-                                         "  Font.Charset = EASTEUROPE_CHARSET\n"
-                                         "  object B: TButton\n"
-                                         "    ModalResult = 1\n"
-                                         "    ParentShowHint = False\n"
-                                         "  end\n"
-                                         "end\n",
-                                         error))
-            << error;
-        EXPECT_EQ(form.BoundsRect().left, 0) << "the design position was kept";
-        EXPECT_EQ(form.BoundsRect().top, 0) << "the design position was kept";
-    }
-    struct Case {
-        const char* text;
-        const char* error;
-    } cases[] = {
-        {"object F: TForm\n  PixelsPerInch = 'many'\nend", "line 2: F.PixelsPerInch: a number was expected"},
-        {"object F: TForm\n  BorderIcons = biSystemMenu\nend", "line 2: F.BorderIcons: a set was expected"},
-        {"object F: TForm\n  ShowHint = 1\nend", "line 2: F.ShowHint: True or False was expected"},
-        {"object F: TForm\n  Font.Charset = 0\nend", "line 2: F.Font.Charset: a name was expected"},
-        {"object F: TForm\n  ModalResult = 1\nend", "line 2: F.ModalResult: unknown property ModalResult"},
-        {"object F: TForm\n  object I: TImage\n    ModalResult = 1\n  end\nend",
-         "line 3: I.ModalResult: unknown property ModalResult"},
-        {"object F: TForm\n  object I: TImage\n    TextHeight = 13\n  end\nend",
-         "line 3: I.TextHeight: unknown property TextHeight"},
-    };
-    for (const Case& c : cases) {
-        vcl::TForm form(nullptr);
-        std::string error;
-        EXPECT_FALSE(form.ReadDescription(c.text, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-    }
+    vcl::TForm form(nullptr);
+    std::string error;
+    ASSERT_TRUE(form.ReadDescription("object F: TForm\n"
+                                     "  Left = 363\n"
+                                     "  Top = 201\n"
+                                     "  BorderIcons = [biSystemMenu]\n"
+                                     "  PixelsPerInch = 96\n"
+                                     "  TextHeight = 13\n"
+                                     "  ShowHint = True\n"
+                                     "  Font.Charset = EASTEUROPE_CHARSET\n"
+                                     "  object B: TButton\n"
+                                     "    ModalResult = 1\n"
+                                     "    ParentShowHint = False\n"
+                                     "  end\n"
+                                     "end\n",
+                                     error))
+        << error;
+    EXPECT_EQ(form.BoundsRect().left, 0) << "the design position was kept";
+    EXPECT_EQ(form.BoundsRect().top, 0) << "the design position was kept";
 }
 
 }  // namespace
