@@ -158,7 +158,8 @@ TEST_F(MessageBoxContentTest, OkLooksAsTheDefaultPushButton) {
         return "(" + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
                std::to_string(b) + ")";
     };
-    const std::string outline = "Rectangle " + rect(ok.left, ok.top, ok.right, ok.bottom) + " pen clWindowFrame/1 brush clear";
+    const std::string outline =
+        "Rectangle " + rect(ok.left, ok.top, ok.right, ok.bottom) + " pen clWindowFrame/1 brush clear";
     const std::string focus = "DrawFocusRect " + rect(ok.left + 4, ok.top + 4, ok.right - 4, ok.bottom - 4) +
                               " text clBtnText bk clBtnFace transparent";
     const std::string text = " flags 37 colour clBtnText transparent font MS Sans Serif -11";

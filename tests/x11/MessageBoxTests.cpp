@@ -229,11 +229,11 @@ TEST_F(MessageBoxTest, DrawsItsOwnCaptionBarInTheColoursOfItsActivation) {
         const Rect bar{kOwnFrame, kOwnFrame, seen.width - kOwnFrame, kOwnFrame + 18};
         dc.FillRect({0, 0, seen.width, seen.height}, platform().SysColor(SysColorIndex::ButtonFace));
         dc.DrawEdge({0, 0, seen.width, seen.height}, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RECT);
-        dc.FillRect(bar, platform().SysColor(activeLook ? SysColorIndex::ActiveCaption : SysColorIndex::InactiveCaption));
+        using Role = SysColorIndex;
+        dc.FillRect(bar, platform().SysColor(activeLook ? Role::ActiveCaption : Role::InactiveCaption));
         dc.SetFont(bold);
         dc.SetBkMode(BkMode::Transparent);
-        dc.SetTextColor(
-            platform().SysColor(activeLook ? SysColorIndex::CaptionText : SysColorIndex::InactiveCaptionText));
+        dc.SetTextColor(platform().SysColor(activeLook ? Role::CaptionText : Role::InactiveCaptionText));
         dc.DrawText(kCaption, {bar.left + 2, bar.top, bar.right, bar.bottom}, DT_VCENTER | DT_SINGLELINE);
     };
     for (const std::vector<unsigned long>* shown : {&active, &inactive}) {
