@@ -273,6 +273,7 @@ TEST_P(SpaceKeyTest, PressesTheFocusedButtonUnlessWithAlt) {
         ASSERT_TRUE(WaitForMessageBox()) << "B1 was not pressed";
         Keys({"Return"});
         ASSERT_TRUE(MessageBoxGone());
+        ASSERT_TRUE(ShowsFocusOn(Focus::B1)) << "the launcher's window did not get the focus back";
     } else if (WithWindowManager()) {
         Keys({"Escape"});
     }

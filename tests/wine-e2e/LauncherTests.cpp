@@ -99,6 +99,7 @@ TEST_P(SpaceKeyTest, PressesTheFocusedButtonUnlessWithAlt) {
         ASSERT_TRUE(WaitForMessageBox()) << "B1 was not pressed";
         Keys({"Return"});
         ASSERT_TRUE(MessageBoxGone());
+        ASSERT_TRUE(HasKeyboardFocus(window())) << "the keys no longer reach the window";
     }
     Keys({"Escape"});
     EXPECT_EQ(WaitForExit(), 0) << "something holds the launcher: the box of a press?";
