@@ -174,13 +174,9 @@ void DrawButton(benchmark::State& state, Look look) {
     NullDC dc;
     vcl::TDrawItemStruct item;
     item.hDC = &dc;
-    item.rcItem = button.ClientRect();
     if (look == Look::Active) item.itemState = vcl::ODS_FOCUS;
     if (look == Look::Pressed) item.itemState = vcl::ODS_FOCUS | vcl::ODS_SELECTED;
-    if (look == Look::Disabled) {
-        item.itemState = vcl::ODS_DISABLED;
-        button.SetEnabled(false);
-    }
+    if (look == Look::Disabled) button.SetEnabled(false);
     const auto lParam = reinterpret_cast<std::intptr_t>(&item);
     for (auto _ : state) button.Perform(vcl::CN_DRAWITEM, 0, lParam);
     button.SetEnabled(true);

@@ -190,13 +190,6 @@ bool FontProperty(TControl& control, const TValue& value, std::string& error) {
 
 }  // namespace
 
-bool TControl::ShowHint() const { return parentShowHint_ && parent_ ? parent_->ShowHint() : showHint_; }
-
-void TControl::SetShowHint(bool showHint) {
-    showHint_ = showHint;
-    parentShowHint_ = false;
-}
-
 void TControl::SetParentFont(bool parentFont) {
     parentFont_ = parentFont;
     if (parentFont_ && parent_) ParentFontChanged(parent_->Font());
@@ -217,8 +210,6 @@ bool TControl::SetProperty(const std::string& name, const TValue& value, std::st
         {"Enabled", BooleanProperty<TControl, &TControl::SetEnabled>},
         {"Visible", BooleanProperty<TControl, &TControl::SetVisible>},
         {"Hint", StringProperty<TControl, &TControl::SetHint>},
-        {"ShowHint", BooleanProperty<TControl, &TControl::SetShowHint>},
-        {"ParentShowHint", BooleanProperty<TControl, &TControl::SetParentShowHint>},
         {"ParentFont", BooleanProperty<TControl, &TControl::SetParentFont>},
         {"Font.Name", FontProperty<StringProperty<TFont, &TFont::SetName>>},
         {"Font.Height", FontProperty<IntegerProperty<TFont, &TFont::SetHeight>>},
@@ -239,14 +230,6 @@ bool TControl::SetProperty(const std::string& name, const TValue& value, std::st
                  bold = true;
              }
              c.font_.SetBold(bold);
-             return true;
-         }},
-        {"Font.Charset",
-         [](TControl& c, const TValue& v, std::string& e) {
-             static const char* const charsets[] = {"ANSI_CHARSET", "DEFAULT_CHARSET"};
-             TFontCharset charset = DEFAULT_CHARSET;
-             if (!ExpectEnum(v, charsets, charset, e)) return false;
-             c.font_.SetCharset(charset);
              return true;
          }},
         {"OnClick",

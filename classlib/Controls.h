@@ -93,12 +93,6 @@ public:
     void SetCaption(const std::string& caption);
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& hint) { hint_ = hint; }
-    // Whether the hint is shown: the parent's choice while ParentShowHint
-    // holds, which setting ShowHint ends.
-    bool ShowHint() const;
-    void SetShowHint(bool showHint);
-    bool ParentShowHint() const { return parentShowHint_; }
-    void SetParentShowHint(bool parentShowHint) { parentShowHint_ = parentShowHint; }
     // Using the parent's font; a font change of the control's own ends it.
     bool ParentFont() const { return parentFont_; }
     void SetParentFont(bool parentFont);
@@ -156,8 +150,6 @@ private:
     TAlign align_ = TAlign::alNone;
     bool visible_ = true;
     bool enabled_ = true;
-    bool showHint_ = false;
-    bool parentShowHint_ = true;
     bool parentFont_ = true;
     bool adoptingParentFont_ = false;
     std::string caption_;

@@ -4,11 +4,49 @@
 #include <cstdio>
 #include <vector>
 
+#include "StdCtrls.h"
 #include "System.h"
 
 namespace vcl {
 
 namespace {
+
+template <class T>
+bool Is(const TComponent& component) {
+    return dynamic_cast<const T*>(&component) != nullptr;
+}
+
+// What a window description may set that the program has no use for: who
+// takes it, and the check of its value, which is then dropped.
+struct TIgnoredProperty {
+    bool (*takes)(const TComponent& component);
+    const char* name;
+    bool (*check)(const TValue& value, std::string& error);
+};
+const TIgnoredProperty kIgnoredProperties[] = {
+    // The form is placed by Position: the place it was designed at is not used.
+    {Is<TCustomForm>, "Left", CheckInteger},
+    {Is<TCustomForm>, "Top", CheckInteger},
+    // The frame's buttons are the system's, as its frame is.
+    {Is<TCustomForm>, "BorderIcons", CheckSet},
+    // The layout is designed at 96 pixels per inch and scaled for the screen
+    // once read: these only confirm it.
+    {Is<TCustomForm>, "PixelsPerInch", CheckInteger},
+    {Is<TCustomForm>, "TextHeight", CheckInteger},
+    // A font is chosen by its name, and every one takes Unicode text.
+    {Is<TControl>, "Font.Charset", CheckIdent},
+    // No hint pops up: the hints are for screen readers.
+    {Is<TControl>, "ShowHint", CheckBoolean},
+    {Is<TControl>, "ParentShowHint", CheckBoolean},
+    // No form is shown modally.
+    {Is<TButton>, "ModalResult", CheckInteger},
+};
+
+const TIgnoredProperty* FindIgnored(const TComponent& component, const std::string& name) {
+    for (const TIgnoredProperty& entry : kIgnoredProperties)
+        if (name == entry.name && entry.takes(component)) return &entry;
+    return nullptr;
+}
 
 struct RegisteredClass {
     const char* name;
@@ -74,7 +112,10 @@ void TCustomForm::DensityChanged(int pixelsPerInch, int& clientWidth, int& clien
 bool TCustomForm::ApplyProperties(TComponent* component, const TDescribedObject& described, std::string& error) {
     for (const TDescribedProperty& property : described.properties) {
         std::string why;
-        if (!component->SetProperty(property.name, property.value, why)) {
+        const TIgnoredProperty* ignored = FindIgnored(*component, property.name);
+        const bool taken = ignored ? ignored->check(property.value, why)
+                                   : component->SetProperty(property.name, property.value, why);
+        if (!taken) {
             error = "line " + std::to_string(property.line) + ": " + described.name + "." + property.name + ": " + why;
             return false;
         }
@@ -112,12 +153,6 @@ void TCustomForm::AlignControls() {
 }
 
 bool TCustomForm::SetProperty(const std::string& name, const TValue& value, std::string& error) {
-    // The layout is designed at 96 pixels per inch and scaled for the screen
-    // once read; PixelsPerInch and TextHeight only confirm it.
-    static const auto confirmed = [](TCustomForm&, const TValue& v, std::string& e) {
-        int number = 0;
-        return ExpectInteger(v, number, e);
-    };
     static const TPublished<TCustomForm> published[] = {
         {"ClientWidth", IntegerProperty<TCustomForm, &TCustomForm::SetWidth>},
         {"ClientHeight", IntegerProperty<TCustomForm, &TCustomForm::SetHeight>},
@@ -125,13 +160,6 @@ bool TCustomForm::SetProperty(const std::string& name, const TValue& value, std:
          [](TCustomForm& f, const TValue& v, std::string& e) {
              static const char* const styles[] = {"bsNone", "bsSingle"};
              return ExpectEnum(v, styles, f.borderStyle_, e);
-         }},
-        {"BorderIcons",
-         [](TCustomForm& f, const TValue& v, std::string& e) {
-             // Without a frame there are no window buttons to choose.
-             if (v.IsSet() && (v.items.empty() || f.borderStyle_ != TFormBorderStyle::bsNone)) return true;
-             e = "a set of window buttons was expected";
-             return false;
          }},
         {"Position",
          [](TCustomForm& f, const TValue& v, std::string& e) {
@@ -141,8 +169,6 @@ bool TCustomForm::SetProperty(const std::string& name, const TValue& value, std:
         {"Color", [](TCustomForm& f, const TValue& v, std::string& e) { return ExpectColor(v, f.color_, e); }},
         {"OnShow",
          [](TCustomForm& f, const TValue& v, std::string& e) { return ExpectHandler(&f, v, f.OnShow, e); }},
-        {"PixelsPerInch", confirmed},
-        {"TextHeight", confirmed},
     };
     if (const auto* property = FindPublished(published, name)) return property->set(*this, value, error);
     return TWinControl::SetProperty(name, value, error);

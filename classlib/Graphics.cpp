@@ -18,16 +18,9 @@ bool IdentToColor(const std::string& ident, TColor& color) {
         const char* name;
         TColor value;
     } colors[] = {
-        {"clActiveCaption", clActiveCaption},
-        {"clInactiveCaption", clInactiveCaption},
-        {"clWindowFrame", clWindowFrame},
-        {"clWindowText", clWindowText},
-        {"clCaptionText", clCaptionText},
-        {"clBtnFace", clBtnFace},
-        {"clBtnShadow", clBtnShadow},
-        {"clBtnText", clBtnText},
-        {"clInactiveCaptionText", clInactiveCaptionText},
-        {"clBtnHighlight", clBtnHighlight},
+#define AUTORUN_SYSTEM_COLOR_IDENT(role, number, windowsName) {"cl" #windowsName, cl##windowsName},
+        AUTORUN_SYSTEM_COLORS(AUTORUN_SYSTEM_COLOR_IDENT)
+#undef AUTORUN_SYSTEM_COLOR_IDENT
         {"clBlack", clBlack},
         {"clWhite", clWhite},
     };
@@ -100,18 +93,11 @@ void TFont::SetBold(bool bold) {
     Changed();
 }
 
-void TFont::SetCharset(TFontCharset charset) {
-    if (charset == charset_) return;
-    charset_ = charset;
-    Changed();
-}
-
 void TFont::Assign(const TFont& source) {
     pixelsPerInch_ = source.pixelsPerInch_;
-    if (request_ == source.request_ && color_ == source.color_ && charset_ == source.charset_) return;
+    if (request_ == source.request_ && color_ == source.color_) return;
     request_ = source.request_;
     color_ = source.color_;
-    charset_ = source.charset_;
     Changed();
 }
 
@@ -134,11 +120,6 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
     if (!dc_) return;
     RequireState();
     dc_->Rectangle(left, top, right, bottom);
-}
-
-void TCanvas::FillRect(const plat::Rect& r) {
-    if (!dc_) return;
-    dc_->FillRect(r, ColorToRGB(Brush.Color()));
 }
 
 void TCanvas::Draw(int x, int y, const TGraphic& graphic) {

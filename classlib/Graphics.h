@@ -19,16 +19,11 @@ using TColor = std::uint32_t;
 
 constexpr TColor clSystemColor = 0x80000000u;
 constexpr TColor SystemColor(plat::SysColorIndex index) { return clSystemColor | TColor(index); }
-constexpr TColor clActiveCaption = SystemColor(plat::SysColorIndex::ActiveCaption);
-constexpr TColor clInactiveCaption = SystemColor(plat::SysColorIndex::InactiveCaption);
-constexpr TColor clWindowFrame = SystemColor(plat::SysColorIndex::WindowFrame);
-constexpr TColor clWindowText = SystemColor(plat::SysColorIndex::WindowText);
-constexpr TColor clCaptionText = SystemColor(plat::SysColorIndex::CaptionText);
-constexpr TColor clBtnFace = SystemColor(plat::SysColorIndex::ButtonFace);
-constexpr TColor clBtnShadow = SystemColor(plat::SysColorIndex::ButtonShadow);
-constexpr TColor clBtnText = SystemColor(plat::SysColorIndex::ButtonText);
-constexpr TColor clInactiveCaptionText = SystemColor(plat::SysColorIndex::InactiveCaptionText);
-constexpr TColor clBtnHighlight = SystemColor(plat::SysColorIndex::ButtonHighlight);
+// clActiveCaption, clBtnFace, cl3DDkShadow...: "cl" and Windows' name.
+#define AUTORUN_SYSTEM_COLOR_CONSTANT(role, number, windowsName) \
+    constexpr TColor cl##windowsName = SystemColor(plat::SysColorIndex::role);
+AUTORUN_SYSTEM_COLORS(AUTORUN_SYSTEM_COLOR_CONSTANT)
+#undef AUTORUN_SYSTEM_COLOR_CONSTANT
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 
@@ -55,8 +50,6 @@ using plat::ScaledLength;
 // touch or line up in the design still do at every density.
 plat::Rect ScaledBounds(const plat::Rect& design, int ppi);
 
-enum TFontCharset : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
-
 class TFont {
 public:
     const std::string& Name() const { return request_.name; }
@@ -76,8 +69,6 @@ public:
     void SetColor(TColor color);
     bool Bold() const { return request_.bold; }
     void SetBold(bool bold);
-    TFontCharset Charset() const { return charset_; }
-    void SetCharset(TFontCharset charset);
 
     const plat::FontRequest& Request() const { return request_; }
     // Copies every attribute and raises one change if anything differed.
@@ -91,7 +82,6 @@ private:
 
     plat::FontRequest request_{"MS Sans Serif", -11, false};
     TColor color_ = clWindowText;
-    TFontCharset charset_ = DEFAULT_CHARSET;
     int pixelsPerInch_ = DesignPixelsPerInch;
 };
 
@@ -139,7 +129,6 @@ public:
 
     void Rectangle(int left, int top, int right, int bottom);
     void Rectangle(const plat::Rect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
-    void FillRect(const plat::Rect& r);
     void Draw(int x, int y, const TGraphic& graphic);
 
 private:

@@ -59,25 +59,16 @@ constexpr std::intptr_t MakePoint(int x, int y) {
 constexpr int PointX(std::intptr_t lparam) { return std::int16_t(std::uint32_t(lparam) & 0xFFFF); }
 constexpr int PointY(std::intptr_t lparam) { return std::int16_t((std::uint32_t(lparam) >> 16) & 0xFFFF); }
 
-// Owner-draw records.
-enum : unsigned { ODT_BUTTON = 4 };
-enum : unsigned { ODA_DRAWENTIRE = 0x0001 };
-enum : unsigned { ODS_SELECTED = 0x0001, ODS_DISABLED = 0x0004, ODS_FOCUS = 0x0010 };
+// Owner-draw records, with what a button's drawing reads and its measuring
+// answers of Windows' DRAWITEMSTRUCT and MEASUREITEMSTRUCT.
+enum : unsigned { ODS_SELECTED = 0x0001, ODS_FOCUS = 0x0010 };
 
 struct TDrawItemStruct {
-    unsigned CtlType = ODT_BUTTON;
-    unsigned CtlID = 0;
-    unsigned itemID = 0;
-    unsigned itemAction = ODA_DRAWENTIRE;
     unsigned itemState = 0;
     plat::DeviceContext* hDC = nullptr;
-    plat::Rect rcItem;
 };
 
 struct TMeasureItemStruct {
-    unsigned CtlType = ODT_BUTTON;
-    unsigned CtlID = 0;
-    unsigned itemID = 0;
     unsigned itemWidth = 0;
     unsigned itemHeight = 0;
 };

@@ -192,4 +192,26 @@ bool ExpectBoolean(const TValue& value, bool& out, std::string& error) {
     return false;
 }
 
+bool CheckInteger(const TValue& value, std::string& error) {
+    int number = 0;
+    return ExpectInteger(value, number, error);
+}
+
+bool CheckBoolean(const TValue& value, std::string& error) {
+    bool boolean = false;
+    return ExpectBoolean(value, boolean, error);
+}
+
+bool CheckIdent(const TValue& value, std::string& error) {
+    if (value.IsIdent()) return true;
+    error = "a name was expected";
+    return false;
+}
+
+bool CheckSet(const TValue& value, std::string& error) {
+    if (value.IsSet()) return true;
+    error = "a set was expected";
+    return false;
+}
+
 }  // namespace vcl

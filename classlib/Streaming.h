@@ -53,6 +53,12 @@ bool ExpectInteger(const TValue& value, int& out, std::string& error);
 bool ExpectString(const TValue& value, std::string& out, std::string& error);
 bool ExpectBoolean(const TValue& value, bool& out, std::string& error);
 
+// Whether a value is of a kind, for a property whose value is dropped.
+bool CheckInteger(const TValue& value, std::string& error);
+bool CheckBoolean(const TValue& value, std::string& error);
+bool CheckIdent(const TValue& value, std::string& error);
+bool CheckSet(const TValue& value, std::string& error);
+
 // An enumeration value, named by one of `names`: its enumerators in order.
 template <class Enum, std::size_t N>
 bool ExpectEnum(const TValue& value, const char* const (&names)[N], Enum& out, std::string& error) {

@@ -33,11 +33,7 @@ void TColorBtn::CreateParams(TCreateParams& params) {
     params.Style |= BS_OWNERDRAW;
 }
 
-void TColorBtn::SetButtonStyle(bool isDefault) {
-    if (isDefault == FIsFocused) return;
-    FIsFocused = isDefault;
-    Repaint();
-}
+void TColorBtn::SetButtonStyle(bool) { Repaint(); }
 
 void TColorBtn::Dispatch(TMessage& message) {
     static const MessageEntry<TColorBtn> table[] = {
@@ -77,12 +73,13 @@ void TColorBtn::WMLButtonDblClk(TMessage& message) {
 
 void TColorBtn::DrawButton(const TDrawItemStruct& item) {
     FCanvas.SetHandle(item.hDC);
+    const bool active = IsActive();  // the window's active button
     const plat::Rect client = ClientRect();
     plat::Rect r = client;
     bool pressed = item.itemState & ODS_SELECTED;
     bool hasFocus = item.itemState & ODS_FOCUS;
 
-    if (FIsFocused || hasFocus) {
+    if (active || hasFocus) {
         FCanvas.Pen.Color = clWindowFrame;
         FCanvas.Pen.Width = 1;
         FCanvas.Brush.SetStyle(TBrushStyle::bsClear);
@@ -117,25 +114,21 @@ void TColorBtn::DrawButton(const TDrawItemStruct& item) {
         r.bottom -= 1;
     }
 
-    if (FIsFocused) r = plat::Inset(client, 1);
+    if (active) r = plat::Inset(client, 1);
     if (pressed) r = plat::Offset(r, 1);
     FCanvas.Font.Assign(Font());
     FCanvas.Brush.SetStyle(TBrushStyle::bsClear);
 
-    const unsigned flags = plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE;
-    if (Enabled()) {
-        FCanvas.Handle()->DrawText(Caption(), r, flags);
-    } else {
-        FCanvas.Font.SetColor(clBtnHighlight);
-        FCanvas.Handle()->DrawText(Caption(), plat::Offset(r, 1), flags);
-        FCanvas.Font.SetColor(clBtnShadow);
-        FCanvas.Handle()->DrawText(Caption(), r, flags);
+    // Once in the font's colour, or embossed in the canvas's own font.
+    for (const plat::CaptionPass& pass : plat::CaptionPassesFor(Enabled())) {
+        if (!pass.ownColor) FCanvas.Font.SetColor(SystemColor(pass.role));
+        FCanvas.Handle()->DrawText(Caption(), plat::Offset(r, pass.shift), plat::kButtonCaptionFlags);
     }
 
-    if (FIsFocused) {
+    if (active) {
         FCanvas.Pen.Color = clWindowFrame;
         FCanvas.Brush.SetColor(clBtnFace);
-        FCanvas.Handle()->DrawFocusRect(plat::Inset(client, 4));
+        FCanvas.Handle()->DrawFocusRect(plat::FocusFrameOf(client));
     }
     FCanvas.SetHandle(nullptr);
 }

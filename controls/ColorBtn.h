@@ -19,16 +19,15 @@ public:
     int Margin() const { return FMargin; }
     // Values below -1 are refused.
     void SetMargin(int value);
-    // The button is the form's active button.
-    bool IsFocused() const { return FIsFocused; }
 
     void Dispatch(vcl::TMessage& message) override;
     bool SetProperty(const std::string& name, const vcl::TValue& value, std::string& error) override;
 
 protected:
     void CreateParams(vcl::TCreateParams& params) override;
-    // Keeps the owner-drawn style: only the look follows the active state.
-    void SetButtonStyle(bool isDefault) override;
+    // Repaints at once, keeping the owner-drawn style: only the look follows
+    // the active state (IsActive()).
+    void SetButtonStyle(bool active) override;
     virtual void DrawButton(const vcl::TDrawItemStruct& item);
 
 private:
@@ -42,6 +41,5 @@ private:
     TButtonStyle FStyle = bsNew;
     int FSpacing = 4;
     int FMargin = -1;
-    bool FIsFocused = false;
     vcl::TColor FColor = vcl::clBtnFace;
 };

@@ -1,5 +1,6 @@
 #include "MessageBoxContent.h"
 
+#include "ButtonPainter.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -18,11 +19,20 @@ struct Metrics {
           buttonHeight(ScaledLength(23, ppi)),
           minimumWidth(ScaledLength(120, ppi)),
           titleAllowance(ScaledLength(60, ppi)),
-          fontHeight(ScaledLength(-11, ppi)) {}
+          fontHeight(ScaledLength(-11, ppi)),
+          captionHeight(ScaledLength(18, ppi)),
+          captionIndent(ScaledLength(2, ppi)) {}
     int margin, textToButton, buttonWidth, buttonHeight, minimumWidth;
     int titleAllowance;  // the frame's buttons beside the caption
     int fontHeight;
+    // A caption bar of our own: its height, and the title's distance from its left end.
+    int captionHeight, captionIndent;
 };
+
+// Our own frame round the box: the raised edge of a dialog and a line of
+// its face, inside which the caption bar lies on another such line.
+constexpr unsigned kFrameEdge = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+constexpr int kFrameWidth = 3;
 
 using Role = SysColorIndex;
 
@@ -30,10 +40,18 @@ using Role = SysColorIndex;
 
 FontRequest MessageBoxContent::FontFor(int ppi) { return {"MS Sans Serif", Metrics(ppi).fontHeight, false}; }
 
+FontRequest MessageBoxContent::CaptionFontFor(int ppi) {
+    FontRequest request = FontFor(ppi);
+    request.bold = true;
+    return request;
+}
+
 MessageBoxContent::MessageBoxContent(const SystemColors& colors, int ppi, int screenWidth,
-                                     const MessageBoxFont& font, const std::string& caption, const std::string& text)
+                                     const MessageBoxFont& font, const std::string& caption, const std::string& text,
+                                     MessageBoxFrame frame)
     : colors_(colors),
       font_(font.font),
+      captionFont_(font.captionFont),
       lineHeight_(font.lineHeight),
       pixelsPerInch_(ppi),
       title_(caption),
@@ -41,7 +59,10 @@ MessageBoxContent::MessageBoxContent(const SystemColors& colors, int ppi, int sc
       text_(ValidUtf8(text)) {
     const Metrics metrics(ppi);
     const auto& widthOf = font.widthOf;
-    const int maxTextWidth = std::max(metrics.buttonWidth, screenWidth * 2 / 3 - 2 * metrics.margin);
+    // The whole box, our own frame too, within two thirds of the screen.
+    const int frameSides = frame == MessageBoxFrame::Own ? 2 * kFrameWidth : 0;
+    const int maxTextWidth =
+        std::max(metrics.buttonWidth, screenWidth * 2 / 3 - 2 * metrics.margin - frameSides);
     const std::vector<std::string> lines = WrapText(text_, maxTextWidth, widthOf);
 
     int textWidth = 0;
@@ -51,10 +72,19 @@ MessageBoxContent::MessageBoxContent(const SystemColors& colors, int ppi, int sc
     height_ = metrics.margin + int(lines.size()) * lineHeight_ + metrics.textToButton + metrics.buttonHeight +
               metrics.margin;
 
-    button_ = {(width_ - metrics.buttonWidth) / 2, height_ - metrics.margin - metrics.buttonHeight,
-               (width_ - metrics.buttonWidth) / 2 + metrics.buttonWidth, height_ - metrics.margin};
-    textArea_ = {metrics.margin, metrics.margin, width_ - metrics.margin, button_.top - metrics.textToButton};
-    margin_ = metrics.margin;
+    // Inside our own frame and below our own caption bar, if any.
+    const int left = frame == MessageBoxFrame::Own ? kFrameWidth : 0;
+    const int top = frame == MessageBoxFrame::Own ? kFrameWidth + metrics.captionHeight + 1 : 0;
+    ok_ = {left + (width_ - metrics.buttonWidth) / 2, top + height_ - metrics.margin - metrics.buttonHeight,
+           left + (width_ - metrics.buttonWidth) / 2 + metrics.buttonWidth, top + height_ - metrics.margin};
+    textArea_ = {left + metrics.margin, top + metrics.margin, left + width_ - metrics.margin,
+                 ok_.top - metrics.textToButton};
+    if (frame == MessageBoxFrame::Own) {
+        captionBar_ = {kFrameWidth, kFrameWidth, kFrameWidth + width_, kFrameWidth + metrics.captionHeight};
+        captionIndent_ = metrics.captionIndent;
+        width_ += 2 * kFrameWidth;
+        height_ += top + kFrameWidth;
+    }
     // The box's text is shown as written: an "&" there is no mnemonic.
     for (const std::string& line : lines) lines_.push_back(EscapeMnemonics(line));
 }
@@ -73,65 +103,58 @@ WindowParams MessageBoxContent::Params() {
 }
 
 void MessageBoxContent::Paint(DeviceContext& dc, const Rect&) {
-    dc.FillRect({0, 0, width_, button_.bottom + margin_}, colors_.SysColor(Role::ButtonFace));
+    dc.FillRect({0, 0, width_, height_}, colors_.SysColor(Role::ButtonFace));
+    if (!captionBar_.Empty()) {
+        dc.DrawEdge({0, 0, width_, height_}, kFrameEdge, BF_RECT);
+        PaintCaptionBar(dc);
+    }
     dc.SetFont(font_);
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextColor(colors_.SysColor(Role::WindowText));
-    int y = margin_;
+    int y = textArea_.top;
     for (const std::string& line : lines_) {
-        dc.DrawText(line, {margin_, y, width_ - margin_, y + lineHeight_}, DT_SINGLELINE);
+        dc.DrawText(line, {textArea_.left, y, textArea_.right, y + lineHeight_}, DT_SINGLELINE);
         y += lineHeight_;
     }
-
-    // The default button: a black frame round the push button, and its focus rectangle.
-    const bool pushed = Pushed();
-    dc.SetPen(colors_.SysColor(Role::WindowFrame), 1);
-    dc.SetBrush(0, BrushStyle::Clear);
-    dc.Rectangle(button_.left, button_.top, button_.right, button_.bottom);
-    dc.DrawPushButtonFrame({button_.left + 1, button_.top + 1, button_.right - 1, button_.bottom - 1}, pushed);
-    const int shift = pushed ? 1 : 0;
-    dc.SetTextColor(colors_.SysColor(Role::ButtonText));
-    dc.DrawText("OK", {button_.left + shift, button_.top + shift, button_.right + shift, button_.bottom + shift},
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    dc.SetTextColor(Rgb(0, 0, 0));
-    dc.SetBkColor(Rgb(255, 255, 255));
-    dc.DrawFocusRect({button_.left + 4, button_.top + 4, button_.right - 4, button_.bottom - 4});
+    // The default button, which has the focus while the box is active.
+    PaintPushButton(dc, colors_, ok_, {true, button_.Pressed(), active_, true}, "OK", font_,
+                    colors_.SysColor(Role::ButtonText));
 }
 
-void MessageBoxContent::MouseMove(int x, int y) {
-    if (!mouseDown_) return;
-    SetInside(button_.Contains(x, y));
+// The caption colours of a window that is, or is not, the active one.
+void MessageBoxContent::PaintCaptionBar(DeviceContext& dc) {
+    dc.FillRect(captionBar_, colors_.SysColor(active_ ? Role::ActiveCaption : Role::InactiveCaption));
+    dc.SetFont(captionFont_);
+    dc.SetBkMode(BkMode::Transparent);
+    dc.SetTextColor(colors_.SysColor(active_ ? Role::CaptionText : Role::InactiveCaptionText));
+    const Rect title{captionBar_.left + captionIndent_, captionBar_.top, captionBar_.right, captionBar_.bottom};
+    dc.DrawText(EscapeMnemonics(caption_), title, DT_VCENTER | DT_SINGLELINE);
 }
+
+void MessageBoxContent::MouseMove(int x, int y) { button_.MouseMove(ok_.Contains(x, y)); }
 
 void MessageBoxContent::MouseDown(int x, int y, bool) {
-    if (!button_.Contains(x, y)) return;
-    mouseDown_ = true;
-    SetInside(true);
+    if (ok_.Contains(x, y)) button_.MouseDown(true);
 }
 
-void MessageBoxContent::MouseUp(int x, int y) {
-    if (!mouseDown_) return;
-    mouseDown_ = false;
-    if (button_.Contains(x, y)) done_ = true;
-    Repaint();
+void MessageBoxContent::MouseUp(int, int) { button_.MouseUp(); }
+
+// OK is the box's active and its cancel button: Enter and Esc click it.
+void MessageBoxContent::KeyDown(int key, unsigned modifiers) {
+    if (!button_.KeyDown(key, modifiers)) button_.DialogKey(key, modifiers, true, true);
 }
 
-void MessageBoxContent::KeyDown(int key, unsigned) {
-    if (key == VK_RETURN || key == VK_ESCAPE) done_ = true;
-    if (key == VK_SPACE && !spaceDown_) {
-        spaceDown_ = true;
-        Repaint();
-    }
-}
-
-void MessageBoxContent::KeyUp(int key, unsigned) {
-    // Only a space pressed here counts: its press may have opened the box.
-    if (key == VK_SPACE && spaceDown_) done_ = true;
-}
+void MessageBoxContent::KeyUp(int key, unsigned) { button_.KeyUp(key); }
 
 void MessageBoxContent::Activated(bool active) {
     if (active == active_) return;
     active_ = active;
+    // Only the active box's button has the focus, and can be held down.
+    if (!active) button_.Cancel();
+    if (window_) {
+        window_->Invalidate(ok_);
+        window_->Invalidate(captionBar_);
+    }
     if (!listener_) return;
     listener_->ActiveChanged(active);
     listener_->FocusChanged(active ? 0 : kOk, active ? kOk : 0);
@@ -151,16 +174,16 @@ unsigned MessageBoxContent::States(int element) const {
     if (element == kText) return shown;
     if (element == kOk)
         return shown | AS_FOCUSABLE | AS_DEFAULT | (active_ ? unsigned(AS_FOCUSED) : 0u) |
-               (Pushed() ? unsigned(AS_PRESSED) : 0u);
+               (button_.Pressed() ? unsigned(AS_PRESSED) : 0u);
     return shown | AS_MODAL | (active_ ? unsigned(AS_ACTIVE) : 0u);
 }
 
 Rect MessageBoxContent::Bounds(int element) const {
-    return element == kText ? textArea_ : element == kOk ? button_ : Rect{0, 0, width_, height_};
+    return element == kText ? textArea_ : element == kOk ? ok_ : Rect{0, 0, width_, height_};
 }
 
 int MessageBoxContent::ElementAt(int x, int y) const {
-    return button_.Contains(x, y) ? kOk : textArea_.Contains(x, y) ? kText : 0;
+    return ok_.Contains(x, y) ? kOk : textArea_.Contains(x, y) ? kText : 0;
 }
 
 bool MessageBoxContent::DoAction(int element) {
@@ -169,15 +192,13 @@ bool MessageBoxContent::DoAction(int element) {
     return true;
 }
 
-void MessageBoxContent::SetInside(bool inside) {
-    if (inside == inside_) return;
-    inside_ = inside;
-    Repaint();
+void MessageBoxContent::PressedChanged() {
+    if (window_) window_->Invalidate(ok_);
+    if (listener_) listener_->StatesChanged(kOk);
 }
 
-void MessageBoxContent::Repaint() {
-    if (window_) window_->Invalidate(button_);
-    if (listener_) listener_->StatesChanged(kOk);
+void MessageBoxContent::CaptureMouse(bool capture) {
+    if (window_) window_->CaptureMouse(capture);
 }
 
 }  // namespace plat

@@ -64,22 +64,30 @@ constexpr int RedOf(ColorRef c) { return int(c & 0xFF); }
 constexpr int GreenOf(ColorRef c) { return int((c >> 8) & 0xFF); }
 constexpr int BlueOf(ColorRef c) { return int((c >> 16) & 0xFF); }
 
-// The Windows system colours the program draws with, numbered as
-// GetSysColor numbers them; any other of GetSysColor's numbers is an index
-// too, without a name.
+// The Windows system colours the program draws with, once for every list
+// of them: each one's role here, its number as GetSysColor numbers it, and
+// Windows' own name for it (COLOR_BTNFACE), from which the class library
+// names its colour constants and identifiers (clBtnFace).
+#define AUTORUN_SYSTEM_COLORS(X)                        \
+    X(ActiveCaption, 2, ActiveCaption)                  \
+    X(InactiveCaption, 3, InactiveCaption)              \
+    X(WindowFrame, 6, WindowFrame)                      \
+    X(WindowText, 8, WindowText)                        \
+    X(CaptionText, 9, CaptionText)                      \
+    X(ButtonFace, 15, BtnFace)                          \
+    X(ButtonShadow, 16, BtnShadow)                      \
+    X(ButtonText, 18, BtnText)                          \
+    X(InactiveCaptionText, 19, InactiveCaptionText)     \
+    X(ButtonHighlight, 20, BtnHighlight)                \
+    X(DarkShadow3D, 21, 3DDkShadow)                     \
+    X(Light3D, 22, 3DLight)
+
+// The system colours by role; any other of GetSysColor's numbers is an
+// index too, without a name.
 enum class SysColorIndex : int {
-    ActiveCaption = 2,
-    InactiveCaption = 3,
-    WindowFrame = 6,
-    WindowText = 8,
-    CaptionText = 9,
-    ButtonFace = 15,
-    ButtonShadow = 16,
-    ButtonText = 18,
-    InactiveCaptionText = 19,
-    ButtonHighlight = 20,
-    DarkShadow3D = 21,
-    Light3D = 22,
+#define AUTORUN_SYSTEM_COLOR_ROLE(role, number, windowsName) role = number,
+    AUTORUN_SYSTEM_COLORS(AUTORUN_SYSTEM_COLOR_ROLE)
+#undef AUTORUN_SYSTEM_COLOR_ROLE
 };
 
 // The colours of the system's user interface, as a platform gives them.

@@ -66,11 +66,15 @@ void X11Platform::Quit(int exitCode) { connection_.Quit(exitCode); }
 void X11Platform::MessageBox(const Window* owner, const std::string& caption, const std::string& text) {
     if (!fonts_) return;
     const auto* window = dynamic_cast<const X11Window*>(owner);
-    const X11Font* font = fonts_->Get(MessageBoxContent::FontFor(connection_.pixelsPerInch()));
+    const int ppi = connection_.pixelsPerInch();
+    const X11Font* font = fonts_->Get(MessageBoxContent::FontFor(ppi));
+    // Without a window manager nobody else would show the box's title.
+    const auto frame = connection_.WindowManagerRunning() ? MessageBoxFrame::System : MessageBoxFrame::Own;
     const MessageBoxFont lettering{font, font ? font->CellHeight() : 0,
-                                   [font](const std::string& s) { return font ? font->TextWidth(s) : 0; }};
-    MessageBoxContent content(*this, connection_.pixelsPerInch(), connection_.PlacementMonitor().Width(), lettering,
-                              caption, text);
+                                   [font](const std::string& s) { return font ? font->TextWidth(s) : 0; },
+                                   frame == MessageBoxFrame::Own ? fonts_->Get(MessageBoxContent::CaptionFontFor(ppi))
+                                                                 : nullptr};
+    MessageBoxContent content(*this, ppi, connection_.PlacementMonitor().Width(), lettering, caption, text, frame);
     DialogRole role;
     if (window) role.transientFor = window->xid();
     X11Window box(connection_, *this, content.Params(), content, icon_, &role);

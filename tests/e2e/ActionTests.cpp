@@ -1,6 +1,7 @@
 // What the buttons start, from media whose paths a shell would mangle, and
 // what the launcher says when there is nothing to start.
 #include "LauncherFixture.h"
+#include "SpaceKeys.h"
 
 #include <algorithm>
 
@@ -257,6 +258,32 @@ INSTANTIATE_TEST_SUITE_P(
                             Dismissal::Enter},
                     Refusal{"NoViewer", Fault::NoViewer, {"AltN", {"alt+n"}}, Focus::B2, Dismissal::Escape}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class SpaceKeyTest : public ActionTest, public testing::WithParamInterface<testsupport::SpaceKey> {};
+
+// With no installer, a press of B1 shows the missing file's box. Alt+Space
+// is the window menu's key: it presses nothing, so that Esc then closes the
+// launcher. (A window manager may take it for its own menu, as openbox does,
+// which one more Esc closes.)
+TEST_P(SpaceKeyTest, PressesTheFocusedButtonUnlessWithAlt) {
+    fs::remove(Installer());
+    ASSERT_TRUE(Start());
+    Keys({GetParam().xdotool});
+    if (GetParam().presses) {
+        ASSERT_TRUE(WaitForMessageBox()) << "B1 was not pressed";
+        Keys({"Return"});
+        ASSERT_TRUE(MessageBoxGone());
+        ASSERT_TRUE(ShowsFocusOn(Focus::B1)) << "the launcher's window did not get the focus back";
+    } else if (WithWindowManager()) {
+        Keys({"Escape"});
+    }
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForExit(), 0) << "something holds the launcher: the box of a press?";
+    EXPECT_TRUE(ReadRecords(records()).empty()) << "something was started";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SpaceKeyTest, testing::ValuesIn(testsupport::kSpaceKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class CloseTest : public ActionTest, public testing::WithParamInterface<Trigger> {};
 

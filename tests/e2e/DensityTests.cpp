@@ -80,10 +80,13 @@ TEST_P(DensityTest, MessageBoxIsScaledToo) {
     ASSERT_TRUE(box) << "no message box";
     const std::optional<Box> inside = screen_.Geometry(*box);
     ASSERT_TRUE(inside);
-    // A line or two of 8-point text above the OK button, margins round it.
-    EXPECT_GE(inside->height, Scaled(70));
-    EXPECT_LE(inside->height, Scaled(95));
-    EXPECT_GE(inside->width, Scaled(120));
+    // A line or two of 8-point text above the OK button, margins round it;
+    // with no window manager, the box's own frame and caption bar as well.
+    const int frameWidth = WithWindowManager() ? 0 : 2 * 3;
+    const int frameHeight = WithWindowManager() ? 0 : 2 * 3 + Scaled(18) + 1;
+    EXPECT_GE(inside->height, Scaled(70) + frameHeight);
+    EXPECT_LE(inside->height, Scaled(95) + frameHeight);
+    EXPECT_GE(inside->width, Scaled(120) + frameWidth);
     Keys({"Return"});
     EXPECT_TRUE(MessageBoxGone());
 }

@@ -33,7 +33,6 @@ protected:
         fake::RecordingDC dc;
         vcl::TDrawItemStruct item;
         item.hDC = &dc;
-        item.rcItem = button->ClientRect();
         item.itemState = itemState;
         button->Perform(vcl::CN_DRAWITEM, 0, reinterpret_cast<std::intptr_t>(&item));
         return dc.calls;
@@ -115,7 +114,7 @@ TEST_F(ColorBtnDrawing, DisabledCaptionIsEmbossed) {
     Calls expected(std::begin(kRaisedEdges), std::end(kRaisedEdges));
     expected.push_back(Text("(2,2,109,24)", "clBtnHighlight"));
     expected.push_back(Text("(1,1,108,23)", "clBtnShadow"));
-    EXPECT_EQ(Draw(vcl::ODS_DISABLED), expected);
+    EXPECT_EQ(Draw(0), expected);
     // The button's own font keeps its colour.
     EXPECT_EQ(button->Font().Color(), vcl::clWindowText);
 }
@@ -125,7 +124,7 @@ TEST_F(ColorBtnDrawing, IsOwnerDrawnWhateverTheActiveState) {
     MakeActive();
     button->CreateWnd();
     EXPECT_EQ(button->WindowStyle() & vcl::BS_TYPEMASK, vcl::BS_OWNERDRAW);
-    EXPECT_TRUE(button->IsFocused());
+    EXPECT_TRUE(button->IsActive());
 }
 
 TEST_F(ColorBtnDrawing, MeasureRequestAnswersTheButtonSize) {
@@ -172,7 +171,7 @@ const Look kFocusedInactive{vcl::clInactiveCaption, vcl::clInactiveCaptionText, 
     for (const TB* b : {form->B1, form->B2, form->B3}) {
         ::testing::AssertionResult looks = Looks(b, b == lit ? kFocused : kNormal);
         if (!looks) return looks;
-        if (b->IsFocused() != (b == lit))
+        if (b->IsActive() != (b == lit))
             return ::testing::AssertionFailure() << b->Name() << (b == lit ? " is not" : " is") << " the active button";
     }
     return ::testing::AssertionSuccess();
@@ -200,7 +199,7 @@ TEST_F(FocusColours, SwitchingWindowsShowsTheInactiveColours) {
 TEST_F(FocusColours, AcceleratorFocusesBeforeTheActionRuns) {
     bool focusedDuringAction = false;
     TB* b3 = form->B3;
-    form->B3->OnClick = [&](vcl::TObject*) { focusedDuringAction = Looks(b3, kFocused) && b3->IsFocused(); };
+    form->B3->OnClick = [&](vcl::TObject*) { focusedDuringAction = Looks(b3, kFocused) && b3->IsActive(); };
     Type('e');
     EXPECT_TRUE(focusedDuringAction);
     EXPECT_TRUE(Looks(form->B1, kNormal));
@@ -239,6 +238,43 @@ TEST_F(FocusColours, ArrowOntoTheCloseButtonLeavesNoActionButtonHighlighted) {
     ASSERT_EQ(Focus(), form->Button1);
     EXPECT_TRUE(OnlyLit(form, nullptr));
     EXPECT_TRUE(form->Button1->IsActive());
+}
+
+// The close button draws the system's classic push button: the frame, a
+// black outline while it is the active button (flat inside it while held
+// down), the caption one pixel down and right while pressed, embossed while
+// disabled, and the focus frame while it has the focus.
+using ClassicButton = LauncherTest;
+
+TEST_F(ClassicButton, TheCloseButtonDrawsTheClassicLookInEveryState) {
+    const std::string caption = " flags 37 colour ";
+    const auto text = [&](const char* rect, const char* colour = "clWindowText") {
+        return std::string("DrawText 'X' ") + rect + caption + colour + " transparent font Arial -12 bold";
+    };
+    const char* const outline = "Rectangle (0,0,18,18) pen clWindowFrame/1 brush clear";
+    const char* const focusFrame = "DrawFocusRect (4,4,14,14) text clBtnText bk clBtnFace transparent";
+    const auto drawn = [&] {
+        fake::RecordingDC dc;
+        form->Button1->PaintControl(dc);
+        return dc.Drawing();
+    };
+    EXPECT_EQ(drawn(), (Calls{"DrawPushButtonFrame (0,0,18,18)", text("(0,0,18,18)")})) << "normal";
+    form->Button1->SetEnabled(false);
+    EXPECT_EQ(drawn(), (Calls{"DrawPushButtonFrame (0,0,18,18)", text("(1,1,19,19)", "clBtnHighlight"),
+                              text("(0,0,18,18)", "clBtnShadow")}))
+        << "disabled";
+    form->Button1->SetEnabled(true);
+    Press(plat::VK_LEFT);
+    ASSERT_EQ(Focus(), form->Button1);
+    EXPECT_EQ(drawn(), (Calls{outline, "DrawPushButtonFrame (1,1,17,17)", text("(1,1,17,17)"), focusFrame}))
+        << "active with the focus";
+    events().KeyDown(plat::VK_SPACE, 0);
+    EXPECT_EQ(drawn(), (Calls{outline, "Rectangle (1,1,17,17) pen clBtnShadow/1 brush clBtnFace",
+                              text("(2,2,18,18)"), focusFrame}))
+        << "active and pressed";
+    events().Activated(false);
+    EXPECT_EQ(drawn(), (Calls{outline, "DrawPushButtonFrame (1,1,17,17)", text("(1,1,17,17)")}))
+        << "active in an inactive window";
 }
 
 // Where the action buttons sit, and where the pointer grows them to.

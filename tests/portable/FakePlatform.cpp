@@ -16,9 +16,9 @@ const plat::FontRequest* AsRequest(const plat::Font* font) {
 
 std::string ColorName(plat::ColorRef color) {
     static const std::map<int, const char*> names = {
-        {2, "clActiveCaption"}, {3, "clInactiveCaption"}, {6, "clWindowFrame"},   {8, "clWindowText"},
-        {9, "clCaptionText"},   {15, "clBtnFace"},        {16, "clBtnShadow"},    {18, "clBtnText"},
-        {19, "clInactiveCaptionText"}, {20, "clBtnHighlight"},
+#define AUTORUN_SYSTEM_COLOR_NAME(role, number, windowsName) {number, "cl" #windowsName},
+        AUTORUN_SYSTEM_COLORS(AUTORUN_SYSTEM_COLOR_NAME)
+#undef AUTORUN_SYSTEM_COLOR_NAME
     };
     if ((color & 0xFFFF00) == kSystemColorBase) {
         auto it = names.find(int(color & 0xFF));

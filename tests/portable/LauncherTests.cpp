@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "LauncherFixture.h"
+#include "SpaceKeys.h"
 
 namespace {
 
@@ -44,7 +45,6 @@ TEST_F(LauncherTest, WindowAndControlsAreLaidOutAsDesigned) {
         EXPECT_EQ(control->Font().Bold(), c.bold);
         EXPECT_EQ(control->TabOrder(), c.tabOrder);
         EXPECT_EQ(control->TabStop(), c.tabStop);
-        EXPECT_FALSE(control->ShowHint());
     }
     EXPECT_TRUE(form->Button1->Cancel());
     EXPECT_EQ(form->B1->Hint(), "Instalare program Velmora vs.5");
@@ -171,15 +171,25 @@ TEST_F(LauncherTest, AcceleratorsWorkAloneOrWithAltInEitherCase) {
     EXPECT_TRUE(Closed());
 }
 
-TEST_F(LauncherTest, SpaceClicksOnRelease) {
+class SpaceTest : public LauncherTest, public testing::WithParamInterface<testsupport::SpaceKey> {};
+
+// Held, Space shows the focused button pushed in, and it clicks on release;
+// held again (a repeat) it changes nothing.
+TEST_P(SpaceTest, PushesTheFocusedButtonAndClicksOnRelease) {
+    const testsupport::SpaceKey& key = GetParam();
     AddFile("/media/disc/Velmora/Setup.exe");
-    events().KeyDown(plat::VK_SPACE, 0);
-    EXPECT_TRUE(form->B1->Pressed());
+    events().KeyDown(plat::VK_SPACE, key.modifiers);
+    events().KeyDown(plat::VK_SPACE, key.modifiers);
+    EXPECT_EQ(form->B1->Pressed(), key.presses);
     EXPECT_TRUE(platform->shellRequests.empty());
-    events().KeyUp(plat::VK_SPACE, 0);
+    events().KeyUp(plat::VK_SPACE, key.modifiers);
     EXPECT_FALSE(form->B1->Pressed());
-    EXPECT_EQ(platform->shellRequests.size(), 1u);
+    EXPECT_EQ(platform->shellRequests.size(), key.presses ? 1u : 0u);
+    EXPECT_EQ(Focus(), form->B1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, SpaceTest, testing::ValuesIn(testsupport::kSpaceKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LauncherTest, InstallStartsTheInstallerInItsOwnFolder) {
     AddFile("/media/disc/Velmora/Setup.exe");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ColorBtn.h"
+#include "ExtCtrls.h"
 #include "FakePlatform.h"
 #include "Forms.h"
 #include "StdCtrls.h"
@@ -78,9 +79,20 @@ TEST(Description, MisfitsAreReportedWithLineObjectAndProperty) {
          "line 3: B.OnClick: no event handler Nowhere"},
         {"object F: TForm\n  object B: TButton\n    Font.Style = [fsItalic]\n  end\nend",
          "line 3: B.Font.Style: unsupported font style fsItalic"},
+        // What the program ignores is still checked, and only where it belongs.
+        {"object F: TForm\n  PixelsPerInch = 'many'\nend", "line 2: F.PixelsPerInch: a number was expected"},
+        {"object F: TForm\n  BorderIcons = biSystemMenu\nend", "line 2: F.BorderIcons: a set was expected"},
+        {"object F: TForm\n  ShowHint = 1\nend", "line 2: F.ShowHint: True or False was expected"},
+        {"object F: TForm\n  Font.Charset = 0\nend", "line 2: F.Font.Charset: a name was expected"},
+        {"object F: TForm\n  ModalResult = 1\nend", "line 2: F.ModalResult: unknown property ModalResult"},
+        {"object F: TForm\n  object I: TImage\n    ModalResult = 1\n  end\nend",
+         "line 3: I.ModalResult: unknown property ModalResult"},
+        {"object F: TForm\n  object I: TImage\n    TextHeight = 13\n  end\nend",
+         "line 3: I.TextHeight: unknown property TextHeight"},
     };
     ASSERT_TRUE(vcl::Application->Initialize(std::make_unique<fake::FakePlatform>()));
     vcl::RegisterClass<vcl::TButton>("TButton");
+    vcl::RegisterClass<vcl::TImage>("TImage");
     for (const Case& c : cases) {
         vcl::TForm form(nullptr);
         std::string error;
@@ -100,7 +112,8 @@ public:
 };
 
 // Everything the colour button publishes, as a designer saves it: a
-// description that uses any of it must load, and each value must arrive.
+// description that uses any of it must load, and each value the program
+// uses must arrive.
 TEST(Description, AColourButtonTakesEveryPropertyItPublishes) {
     const char* text =
         "object F: TForm\n"
@@ -153,16 +166,12 @@ TEST(Description, AColourButtonTakesEveryPropertyItPublishes) {
     EXPECT_EQ(b->Caption(), "&Go");
     EXPECT_TRUE(b->Default());
     EXPECT_FALSE(b->Enabled());
-    EXPECT_EQ(b->Font().Charset(), vcl::ANSI_CHARSET);
     EXPECT_EQ(b->Font().Color(), vcl::clBtnText);
     EXPECT_EQ(b->Font().Height(), -12);
     EXPECT_EQ(b->Font().Name(), "Arial");
     EXPECT_TRUE(b->Font().Bold());
     EXPECT_EQ(b->Hint(), "Go there");
-    EXPECT_EQ(b->ModalResult(), 1);
     EXPECT_FALSE(b->ParentFont());
-    EXPECT_FALSE(b->ParentShowHint());
-    EXPECT_FALSE(b->ShowHint());
     EXPECT_EQ(b->TabOrder(), 0);
     EXPECT_FALSE(b->TabStop());
     EXPECT_TRUE(b->Visible());
@@ -174,9 +183,33 @@ TEST(Description, AColourButtonTakesEveryPropertyItPublishes) {
     b->OnEnter(b);
     b->OnExit(b);
     EXPECT_EQ(form.calls, (std::vector<std::string>{"Clicked", "Entered", "Left"}));
-    // A control that takes its hint setting from the form follows the form.
-    EXPECT_TRUE(follower->ParentShowHint());
-    EXPECT_TRUE(follower->ShowHint());
+}
+
+// What a description may set that the program has no use for is accepted
+// where the class it names would take it, if its value is of the right kind
+// (the misfits above), and goes no further.
+TEST(Description, WhatTheProgramIgnoresIsCheckedAndDropped) {
+    ASSERT_TRUE(vcl::Application->Initialize(std::make_unique<fake::FakePlatform>()));
+    vcl::RegisterClass<vcl::TButton>("TButton");
+    vcl::TForm form(nullptr);
+    std::string error;
+    ASSERT_TRUE(form.ReadDescription("object F: TForm\n"
+                                     "  Left = 363\n"
+                                     "  Top = 201\n"
+                                     "  BorderIcons = [biSystemMenu]\n"
+                                     "  PixelsPerInch = 96\n"
+                                     "  TextHeight = 13\n"
+                                     "  ShowHint = True\n"
+                                     "  Font.Charset = EASTEUROPE_CHARSET\n"
+                                     "  object B: TButton\n"
+                                     "    ModalResult = 1\n"
+                                     "    ParentShowHint = False\n"
+                                     "  end\n"
+                                     "end\n",
+                                     error))
+        << error;
+    EXPECT_EQ(form.BoundsRect().left, 0) << "the design position was kept";
+    EXPECT_EQ(form.BoundsRect().top, 0) << "the design position was kept";
 }
 
 }  // namespace

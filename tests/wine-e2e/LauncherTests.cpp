@@ -1,6 +1,7 @@
 // The Windows launcher end to end under Wine: its window, the keys, starting
 // the installer and the message box of a missing file.
 #include "KeySteps.h"
+#include "SpaceKeys.h"
 #include "WineLauncher.h"
 
 #include <sstream>
@@ -83,6 +84,29 @@ TEST_P(InstallKeyTest, StartsSetupInItsOwnFolder) {
 INSTANTIATE_TEST_SUITE_P(Keys, InstallKeyTest,
                          testing::Values(Keystrokes{"Enter", {"Return"}}, Keystrokes{"I", {"i"}},
                                          Keystrokes{"AltI", {"alt+i"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SpaceKeyTest : public WineLauncherTest, public testing::WithParamInterface<testsupport::SpaceKey> {};
+
+// With no installer, a press of B1 shows the missing file's box. Alt+Space
+// is the window menu's key: it presses nothing, so that Esc then closes the
+// launcher.
+TEST_P(SpaceKeyTest, PressesTheFocusedButtonUnlessWithAlt) {
+    fs::remove(Installer());
+    ASSERT_TRUE(Start());
+    Keys({GetParam().xdotool});
+    if (GetParam().presses) {
+        ASSERT_TRUE(WaitForMessageBox()) << "B1 was not pressed";
+        Keys({"Return"});
+        ASSERT_TRUE(MessageBoxGone());
+        ASSERT_TRUE(HasKeyboardFocus(window())) << "the keys no longer reach the window";
+    }
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForExit(), 0) << "something holds the launcher: the box of a press?";
+    EXPECT_FALSE(SetupStarted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SpaceKeyTest, testing::ValuesIn(testsupport::kSpaceKeys),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class MissingFileTest : public WineLauncherTest {

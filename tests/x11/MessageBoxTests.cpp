@@ -108,6 +108,12 @@ std::vector<unsigned long> RawPixels(Display* display, Drawable drawable, const 
     return pixels;
 }
 
+// With no window manager, as here, the box frames itself: a frame 3 pixels
+// wide, and inside it at the top a caption bar 18 pixels high over a line of
+// the face.
+constexpr int kOwnFrame = 3, kOwnCaptionBar = 18 + 1;
+constexpr int kContentLeft = kOwnFrame, kContentTop = kOwnFrame + kOwnCaptionBar;
+
 // The box's text, against the same lines drawn by the test in the same font
 // at the same places: each "&" shown as written, and a path too long for one
 // line broken between characters, down to its last piece.
@@ -120,10 +126,11 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
 
     const x11::X11Font* font = platform().GetFont({"MS Sans Serif", -11, false});
     ASSERT_NE(font, nullptr);
-    // Lines as wide as two thirds of the screen allow, less the margins. The
-    // last word is wider than that: it starts a line of its own and breaks
-    // between two characters wherever the next one would not fit.
-    const int maxWidth = std::max(75, connection().PlacementMonitor().Width() * 2 / 3 - 2 * 12);
+    // Lines as wide as two thirds of the screen allow, less the margins and
+    // the frame. The last word is wider than that: it starts a line of its
+    // own and breaks between two characters wherever the next one would not
+    // fit.
+    const int maxWidth = std::max(75, connection().PlacementMonitor().Width() * 2 / 3 - 2 * 12 - 2 * kOwnFrame);
     std::vector<std::string> lines{opening, ""};
     for (char c : word) {
         if (!lines.back().empty() && font->TextWidth(lines.back() + c) > maxWidth) lines.emplace_back();
@@ -131,12 +138,15 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
     }
     ASSERT_GE(lines.size(), 3u);
     const int lineHeight = font->CellHeight();
-    // The lines and the gap below them, down to the button.
+    // The lines and the gap below them, down to the button, inside the frame.
     const int textBottom = 12 + int(lines.size()) * lineHeight + 14;
 
     std::vector<unsigned long> shown;
+    int contentWidth = 0;
     const Sighting seen = ShowBox(text, [&](Desktop& d, Sighting& s) {
-        const Rect area{0, 0, s.width, std::min(textBottom, s.height)};
+        contentWidth = s.width - 2 * kOwnFrame;
+        const Rect area{kContentLeft, kContentTop, kContentLeft + contentWidth,
+                        std::min(kContentTop + textBottom, s.height)};
         // Painted once two looks in a row agree and show more than the face.
         std::vector<unsigned long> last;
         for (int i = 0; i < 250; ++i) {
@@ -150,11 +160,11 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
         Xdotool({"key", "Return"});
     });
     ASSERT_NE(seen.box, None);
-    ASSERT_GE(seen.height, textBottom);
+    ASSERT_GE(seen.height, kContentTop + textBottom);
 
-    TestWindow expected = MakeWindow("expected text", seen.width, seen.height);
+    TestWindow expected = MakeWindow("expected text", contentWidth, textBottom);
     expected.events->onPaint = [&](DeviceContext& dc, const Rect&) {
-        dc.FillRect({0, 0, seen.width, seen.height}, platform().SysColor(SysColorIndex::ButtonFace));
+        dc.FillRect({0, 0, contentWidth, textBottom}, platform().SysColor(SysColorIndex::ButtonFace));
         dc.SetFont(font);
         dc.SetBkMode(BkMode::Transparent);
         dc.SetTextColor(platform().SysColor(SysColorIndex::WindowText));
@@ -162,13 +172,13 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
         for (const std::string& line : lines) {
             std::string literal;  // "&&" draws one "&"
             for (char c : line) literal += c == '&' ? std::string("&&") : std::string(1, c);
-            dc.DrawText(literal, {12, y, seen.width - 12, y + lineHeight}, DT_SINGLELINE);
+            dc.DrawText(literal, {12, y, contentWidth - 12, y + lineHeight}, DT_SINGLELINE);
             y += lineHeight;
         }
     };
-    expected.window->Update({0, 0, seen.width, seen.height});
+    expected.window->Update({0, 0, contentWidth, textBottom});
     const std::vector<unsigned long> drawn =
-        RawPixels(display(), expected.x11().backBuffer(), {0, 0, seen.width, textBottom});
+        RawPixels(display(), expected.x11().backBuffer(), {0, 0, contentWidth, textBottom});
     ASSERT_EQ(shown.size(), drawn.size());
     std::size_t differing = 0, first = drawn.size();
     for (std::size_t i = 0; i < drawn.size(); ++i)
@@ -176,8 +186,70 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
             ++differing;
             first = std::min(first, i);
         }
-    EXPECT_EQ(differing, 0u) << "first at " << first % std::size_t(seen.width) << ","
-                             << first / std::size_t(seen.width) << " of " << lines.size() << " lines";
+    EXPECT_EQ(differing, 0u) << "first at " << first % std::size_t(contentWidth) << ","
+                             << first / std::size_t(contentWidth) << " of " << lines.size() << " lines";
+}
+
+// Nobody else shows the title here: the box draws a caption bar of its own
+// inside a raised frame, in the active caption's colours while it has the
+// focus and in the inactive caption's once another window has taken it,
+// the title in bold. Against the same drawn by the test.
+TEST_F(MessageBoxTest, DrawsItsOwnCaptionBarInTheColoursOfItsActivation) {
+    Rect top;  // the frame's top and the caption bar, with the line below it
+    std::vector<unsigned long> active, inactive;
+    const Sighting seen = ShowBox("Missing file: /cdrom/ReadMe.txt", [&](Desktop& d, Sighting& s) {
+        top = {0, 0, s.width, kContentTop};
+        const auto shownIn = [&](SysColorIndex caption, std::vector<unsigned long>& pixels) {
+            for (int i = 0; i < 250; ++i) {
+                if (ReadPixel(d.display(), s.box, s.width - kOwnFrame - 1, kOwnFrame, connection()) ==
+                    platform().SysColor(caption)) {
+                    pixels = RawPixels(d.display(), s.box, top);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        };
+        shownIn(SysColorIndex::ActiveCaption, active);
+        const ::Window other = d.MakeWindow(0, 0, 40, 40);
+        XSetInputFocus(d.display(), other, RevertToParent, CurrentTime);
+        d.WaitForFocus(other);
+        shownIn(SysColorIndex::InactiveCaption, inactive);
+        d.SendClose(s.box);
+    });
+    ASSERT_NE(seen.box, None);
+    EXPECT_TRUE(seen.dismissedInTime);
+    ASSERT_FALSE(active.empty()) << "no caption bar in the active caption's colour";
+    ASSERT_FALSE(inactive.empty()) << "no caption bar in the inactive caption's colour";
+
+    const x11::X11Font* bold = platform().GetFont({"MS Sans Serif", -11, true});
+    ASSERT_NE(bold, nullptr);
+    bool activeLook = true;
+    TestWindow expected = MakeWindow("expected caption", seen.width, seen.height);
+    expected.events->onPaint = [&](DeviceContext& dc, const Rect&) {
+        const Rect bar{kOwnFrame, kOwnFrame, seen.width - kOwnFrame, kOwnFrame + 18};
+        dc.FillRect({0, 0, seen.width, seen.height}, platform().SysColor(SysColorIndex::ButtonFace));
+        dc.DrawEdge({0, 0, seen.width, seen.height}, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RECT);
+        using Role = SysColorIndex;
+        dc.FillRect(bar, platform().SysColor(activeLook ? Role::ActiveCaption : Role::InactiveCaption));
+        dc.SetFont(bold);
+        dc.SetBkMode(BkMode::Transparent);
+        dc.SetTextColor(platform().SysColor(activeLook ? Role::CaptionText : Role::InactiveCaptionText));
+        dc.DrawText(kCaption, {bar.left + 2, bar.top, bar.right, bar.bottom}, DT_VCENTER | DT_SINGLELINE);
+    };
+    for (const std::vector<unsigned long>* shown : {&active, &inactive}) {
+        activeLook = shown == &active;
+        expected.window->Update({0, 0, seen.width, seen.height});
+        const std::vector<unsigned long> drawn = RawPixels(display(), expected.x11().backBuffer(), top);
+        ASSERT_EQ(shown->size(), drawn.size());
+        std::size_t differing = 0, first = drawn.size();
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if ((*shown)[i] != drawn[i]) {
+                ++differing;
+                first = std::min(first, i);
+            }
+        EXPECT_EQ(differing, 0u) << (activeLook ? "active" : "inactive") << ", first at "
+                                 << first % std::size_t(seen.width) << "," << first / std::size_t(seen.width);
+    }
 }
 
 TEST_F(MessageBoxTest, DismissedByEnterEscapeSpaceOrClickingOk) {
@@ -206,15 +278,16 @@ TEST_F(MessageBoxTest, DismissedByEnterEscapeSpaceOrClickingOk) {
 
 TEST_F(MessageBoxTest, ClickingOutsideOkOrTypingLettersKeepsItUp) {
     const Sighting seen = ShowBox("Missing file: /cdrom/ReadMe.txt", [this](Desktop& d, Sighting& s) {
-        // Space held down after them pushes OK in, its left edge turning from
-        // the highlight to the dark shadow: the box has then taken the click and
-        // the letter, and it is still up. Its release is OK's click.
+        // Space held down after them pushes OK in, the default button's flat
+        // look, its edge inside the outline turning from the highlight to the
+        // shadow: the box has then taken the click and the letter, and it is
+        // still up. Its release is OK's click.
         Xdotool({"mousemove", std::to_string(s.x + 5), std::to_string(s.y + 5), "click", "1", "key", "a",
                  "keydown", "space"});
         const int okLeftEdge = (s.width - 75) / 2 + 1, okMiddle = s.height - 12 - 23 / 2;
         for (int i = 0; i < 500 && !s.stayedUp; ++i) {
             s.stayedUp = ReadPixel(d.display(), s.box, okLeftEdge, okMiddle, connection()) ==
-                         platform().SysColor(SysColorIndex::DarkShadow3D);
+                         platform().SysColor(SysColorIndex::ButtonShadow);
             if (!s.stayedUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         Xdotool({"keyup", "space"});

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -103,7 +104,7 @@ TEST_F(WindowManagerTest, MessageBoxIsFramedCentredAndHandsTheFocusBack) {
         return std::abs(f.left + f.width / 2 - (monitor.left + monitor.Width() / 2)) <= 2 &&
                std::abs(f.top + f.height / 2 - (monitor.top + monitor.Height() / 2)) <= 2;
     };
-    bool dismissed = false;
+    bool dismissed = false, plainMargins = false;
     std::thread user([&] {
         Desktop desk;
         const ::Window box = desk.WaitForTitle("Managed notice");
@@ -126,12 +127,30 @@ TEST_F(WindowManagerTest, MessageBoxIsFramedCentredAndHandsTheFocusBack) {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        // The window manager shows the title: inside, the box draws no frame
+        // or caption bar of its own, and its top and left margins are the
+        // face alone once it is painted.
+        XWindowAttributes attributes;
+        XGetWindowAttributes(desk.display(), box, &attributes);
+        const Legend face{{platform().SysColor(SysColorIndex::ButtonFace), '.'}};
+        for (int i = 0; i < 250 && !plainMargins; ++i) {
+            const auto top = ReadGrid(desk.display(), box, {0, 0, attributes.width, 12}, connection(), face);
+            const auto left = ReadGrid(desk.display(), box, {0, 0, 12, attributes.height}, connection(), face);
+            const auto plain = [](const std::vector<std::string>& rows) {
+                return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const std::string& row) {
+                    return row.find_first_not_of('.') == std::string::npos;
+                });
+            };
+            plainMargins = plain(top) && plain(left);
+            if (!plainMargins) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         Xdotool({"key", "Return"});
         dismissed = desk.WaitForDismissal(box, "Managed notice");
     });
     platform().MessageBox(owner.window.get(), "Managed notice", "Missing file: /cdrom/ReadMe.txt");
     user.join();
     EXPECT_TRUE(dismissed);
+    EXPECT_TRUE(plainMargins) << "the box draws a frame or a caption bar of its own";
     ASSERT_EQ(frame.extents.size(), 4u);
     EXPECT_GT(frame.extents[2], 0u) << "a title bar";
     // The frame, not just the client, sits in the middle.
