@@ -383,6 +383,10 @@ public:
     // The characters that end a folder in a path, the separator first
     // ("\\:" on Windows, "/" on Linux).
     virtual const char* PathDelimiters() const = 0;
+    // `utf8` with every character in lower case, one for one, by the
+    // system's own case mapping (CharLowerW on Windows); bytes that are not
+    // UTF-8 stay as they are.
+    virtual std::string LowerCase(const std::string& utf8) const = 0;
     // Never blocks on the started program.
     virtual int ShellOpen(const ShellOpenRequest& request) = 0;
 };

@@ -7,6 +7,7 @@
 #include "IconDecoder.h"
 #include "MessageBoxContent.h"
 #include "Raster.h"
+#include "Text.h"
 
 #include <X11/Xlib.h>
 
@@ -87,6 +88,9 @@ void X11Platform::MessageBox(const Window* owner, const std::string& caption, co
 std::string X11Platform::ProgramPath() { return x11::ProgramPath(); }
 
 bool X11Platform::FileExists(const std::string& path) { return x11::FileExists(path); }
+
+// The same table as Windows' CharLowerW: the title comes out the same on both.
+std::string X11Platform::LowerCase(const std::string& utf8) const { return plat::LowerCase(utf8); }
 
 int X11Platform::ShellOpen(const ShellOpenRequest& request) { return x11::ShellOpen(request); }
 

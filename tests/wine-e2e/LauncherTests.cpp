@@ -32,6 +32,30 @@ TEST_F(WindowTest, IsCentredOnTheScreenWithoutAFrame) {
     EXPECT_EQ(framed, 0) << "edge pixels that are not the picture:" << first.str();
 }
 
+// Every character after the first in lower case, whatever its script, as
+// CharLowerW has it.
+struct ProgramName {
+    const char* test;
+    const char* file;
+    const char* title;
+};
+void PrintTo(const ProgramName& p, std::ostream* out) { *out << p.test; }
+
+class TitleTest : public WineLauncherTest, public testing::WithParamInterface<ProgramName> {};
+
+TEST_P(TitleTest, LowersEveryLetterAfterTheFirst) {
+    const fs::path program = medium_ / fs::u8path(GetParam().file);
+    fs::rename(LauncherProgram(), program);
+    ASSERT_TRUE(Start(program.string()));
+    EXPECT_EQ(screen_.NetTitle(window()), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TitleTest,
+                         testing::Values(ProgramName{"CommaBelow", u8"AȘA.EXE", u8"Așa"},
+                                         ProgramName{"Circumflex", u8"ÎNCEPUT.EXE", u8"Început"},
+                                         ProgramName{"Umlauts", u8"ÄÖÜ.exe", u8"Äöü"}),
+                         [](const auto& info) { return std::string(info.param.test); });
+
 class KeyFocusTest : public WineLauncherTest, public testing::WithParamInterface<KeySteps> {};
 
 TEST_P(KeyFocusTest, MovesTheFocusRound) {
