@@ -4,6 +4,7 @@
 
 #include "Text.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -49,6 +50,11 @@ unsigned ModifiersOf(unsigned state) {
     if (state & Mod1Mask) modifiers |= AltKey;
     return modifiers;
 }
+
+// Whether a key event's state has NumLock on. Which modifier NumLock locks
+// is the keyboard map's choice (Mod2 in the usual ones); Xlib keeps the map
+// once a key has been read.
+bool NumLockOn(Display* display, unsigned state) { return state & XkbKeysymToModifiers(display, XK_Num_Lock); }
 
 }  // namespace
 
@@ -298,7 +304,8 @@ void X11Window::OnKey(XKeyEvent& event, bool press) {
     connection_.NoteTime(event.time);
     using linux_desktop::Keysym;
     const linux_desktop::VirtualKey key =
-        linux_desktop::TranslateKey(Keysym(XLookupKeysym(&event, 0)), ModifiersOf(event.state));
+        linux_desktop::TranslateKey(Keysym(XLookupKeysym(&event, 0)), ModifiersOf(event.state),
+                                    NumLockOn(display_, event.state));
     char text[8] = {};
     KeySym typed = NoSymbol;
     const int length = press ? XLookupString(&event, text, sizeof text, &typed, nullptr) : 0;

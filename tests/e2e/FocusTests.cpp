@@ -16,6 +16,25 @@ TEST_P(KeyFocusTest, MovesTheFocusRound) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyFocusTest, testing::ValuesIn(kKeySteps), KeyStepsName);
 
+class NumLockTest : public LauncherTest, public testing::WithParamInterface<LockedKeys> {
+protected:
+    void TearDown() override {
+        screen_.SetNumLock(false);
+        LauncherTest::TearDown();
+    }
+};
+
+TEST_P(NumLockTest, MovesTheFocusOnlyByTheKeysThatNameAMove) {
+    ASSERT_TRUE(screen_.SetNumLock(GetParam().numLock));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(ShowsFocusOn(Focus::B1));
+    Keys(GetParam().keys);
+    EXPECT_TRUE(ShowsFocusOn(GetParam().after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NumLockTest, testing::ValuesIn(kNumLockKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct Hover {
     const Control* button;
     Rgb outerLeft, oneIn;  // the grown button's left edge, outside in

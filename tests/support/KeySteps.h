@@ -28,6 +28,23 @@ inline const KeySteps kKeySteps[] = {
     {"Up", "Up", {Focus::Close, Focus::B3, Focus::B2, Focus::B1}},
 };
 
+// Keys typed with NumLock on or off, and where the focus is after them. With
+// NumLock on the keypad types digits, unless Shift is held. Each key that
+// should not move the focus would, wrongly, never take it to `after`.
+struct LockedKeys {
+    const char* name;
+    bool numLock;
+    std::vector<std::string> keys;
+    Focus after;
+};
+inline void PrintTo(const LockedKeys& k, std::ostream* out) { *out << k.name; }
+
+inline const LockedKeys kNumLockKeys[] = {
+    {"KeypadDigits", true, {"KP_Left", "KP_Up", "KP_Home", "KP_Insert", "KP_Delete", "Tab"}, Focus::B2},
+    {"KeypadArrows", false, {"KP_Right", "KP_Down"}, Focus::B3},
+    {"ShiftedKeypad", true, {"shift+KP_Right", "shift+KP_Down"}, Focus::B3},
+};
+
 // Presses the key once for each step and checks where the focus went;
 // `press` types a key, `shows` waits for the focus highlight on a button.
 template <class Press, class Shows>

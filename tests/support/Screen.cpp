@@ -1,5 +1,6 @@
 #include "Screen.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -228,6 +229,13 @@ WindowId Screen::ShowOwnWindow(const Box& area) {
     do XWindowEvent(display_, window, StructureNotifyMask, &event);
     while (event.type != MapNotify);
     return window;
+}
+
+bool Screen::SetNumLock(bool on) {
+    const unsigned mask = XkbKeysymToModifiers(display_, XK_Num_Lock);
+    if (!mask || !XkbLockModifiers(display_, XkbUseCoreKbd, mask, on ? mask : 0)) return false;
+    XSync(display_, False);
+    return true;
 }
 
 void Screen::Activate(WindowId window) {

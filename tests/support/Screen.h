@@ -87,6 +87,9 @@ public:
     WindowId ShowOwnWindow(const Box& area);
     // Gives `window` the focus, through the window manager when one runs.
     void Activate(WindowId window);
+    // Locks or unlocks NumLock on the keyboard, as its key does; false if
+    // the keyboard has none.
+    bool SetNumLock(bool on);
 
 private:
     ::_XDisplay* display_ = nullptr;

@@ -68,6 +68,25 @@ TEST_P(KeyFocusTest, MovesTheFocusRound) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyFocusTest, testing::ValuesIn(kKeySteps), KeyStepsName);
 
+class NumLockTest : public WineLauncherTest, public testing::WithParamInterface<LockedKeys> {
+protected:
+    void TearDown() override {
+        screen_.SetNumLock(false);
+        WineLauncherTest::TearDown();
+    }
+};
+
+TEST_P(NumLockTest, MovesTheFocusOnlyByTheKeysThatNameAMove) {
+    ASSERT_TRUE(screen_.SetNumLock(GetParam().numLock));
+    ASSERT_TRUE(Start());
+    Keys(GetParam().keys);
+    EXPECT_TRUE(ShowsFocusOn(GetParam().after));
+    EXPECT_TRUE(StillRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NumLockTest, testing::ValuesIn(kNumLockKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct Keystrokes {
     const char* name;
     std::vector<std::string> keys;
