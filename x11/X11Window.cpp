@@ -22,6 +22,8 @@ constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | Butto
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
                             FocusChangeMask | StructureNotifyMask;
 
+constexpr int VK_F4 = VK_F1 + 3;
+
 // The double-click limits of the classic Windows defaults.
 constexpr Time kDoubleClickMs = 500;
 constexpr int kDoubleClickSlop = 4;
@@ -320,10 +322,16 @@ void X11Window::OnKey(XKeyEvent& event, bool press) {
     }
     if (!press) return;
     if (const char32_t ch = linux_desktop::TypedCharacter(Keysym(typed), text, length)) events_.Char(ch, key.modifiers);
+    if (!*alive) return;
+    // Alt+F4 asks a window to close, as the system's menu does on Windows.
+    // A window manager binds it itself; without one, nobody would.
+    if (key.code == VK_F4 && (key.modifiers & (AltKey | CtrlKey)) == AltKey && !connection_.WindowManagerRunning())
+        events_.CloseRequested();
 }
 
 void X11Window::OnButton(const XButtonEvent& event, bool press) {
     connection_.NoteTime(event.time);
+    if (press && event.button <= Button3) TakeFocusOnClick();
     if (event.button != Button1) {
         // Not reported, but a press of another button between two clicks
         // keeps them from pairing, as on Windows; wheel steps do not.
@@ -373,6 +381,18 @@ void X11Window::OnFocus(const XFocusChangeEvent& event) {
     XEvent back;
     if (XCheckIfEvent(display_, &back, IsFocusInOf, reinterpret_cast<XPointer>(&w))) return;
     SetActive(false);
+}
+
+void X11Window::TakeFocusOnClick() {
+    if (active_ || connection_.WindowManagerRunning()) return;
+    ::Window w = window_.get();
+    connection_.Activate(w);
+    // As in Show: where the focus is now tells whether it came, and the
+    // activation is reported before the click that brought it.
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == w) SetActive(true);
 }
 
 void X11Window::SetActive(bool active) {

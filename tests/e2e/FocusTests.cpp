@@ -118,5 +118,39 @@ TEST_F(ActivationTest, TheFocusMovedByKeysSurvivesADeactivation) {
     EXPECT_TRUE(ShowsFocusOn(Focus::B2));
 }
 
+// Another program takes the focus; a click anywhere in the window makes it
+// active again, with or without a window manager, and the focus goes on
+// from there.
+struct Reactivation {
+    const char* name;
+    const Control* click;  // null: the picture
+    Focus focus, afterTab;
+};
+void PrintTo(const Reactivation& r, std::ostream* out) { *out << r.name; }
+
+class ReactivationTest : public LauncherTest, public testing::WithParamInterface<Reactivation> {};
+
+TEST_P(ReactivationTest, AClickInTheWindowMakesItActiveAgain) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(ShowsFocusOn(Focus::B1));
+    screen_.Activate(screen_.ShowOwnWindow({20, 20, 200, 100}));
+    ASSERT_TRUE(ShowsFocusOn(Focus::B1, false));
+
+    if (GetParam().click)
+        Click(*GetParam().click);
+    else
+        Click(60, 300);
+    EXPECT_TRUE(ShowsFocusOn(GetParam().focus)) << "the window did not become active";
+    EXPECT_TRUE(Eventually([&] { return screen_.HasFocus(window()); })) << "the keys do not reach the window";
+    Keys({"Tab"});
+    EXPECT_TRUE(ShowsFocusOn(GetParam().afterTab));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, ReactivationTest,
+                         testing::Values(Reactivation{"OnThePicture", nullptr, Focus::B1, Focus::B2},
+                                         Reactivation{"OnB1", &kB1, Focus::B1, Focus::B2},
+                                         Reactivation{"OnB2", &kB2, Focus::B2, Focus::B3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace e2e

@@ -105,7 +105,8 @@ TEST_P(ClosingKeyTest, EndsTheProgramWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(Keys, ClosingKeyTest,
                          testing::Values(Keystrokes{"Escape", {"Escape"}}, Keystrokes{"E", {"e"}},
                                          Keystrokes{"AltE", {"alt+e"}},
-                                         Keystrokes{"EnterOnButton1", {"Left", "Return"}}),
+                                         Keystrokes{"EnterOnButton1", {"Left", "Return"}},
+                                         Keystrokes{"AltF4", {"alt+F4"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class InstallKeyTest : public WineLauncherTest, public testing::WithParamInterface<Keystrokes> {};
@@ -130,8 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, InstallKeyTest,
 
 class MissingFileTest : public WineLauncherTest {
 protected:
-    // The message box the keys bring up, its caption checked.
-    void ExpectMessageBox(const std::vector<std::string>& keys) {
+    // The message box the keys bring up, its caption checked, and closed
+    // with `dismissal`.
+    void ExpectMessageBox(const std::vector<std::string>& keys,
+                          const std::vector<std::string>& dismissal = {"Return"}) {
         if (!keys.empty()) Keys(keys);
         const auto box = WaitForMessageBox();
         ASSERT_TRUE(box) << "no message box";
@@ -140,8 +143,7 @@ protected:
         EXPECT_TRUE(StillRunning());
         EXPECT_FALSE(SetupStarted());
         ASSERT_TRUE(HasKeyboardFocus(*box)) << "the message box does not take the keys";
-        // Enter presses its OK button.
-        Keys({"Return"});
+        Keys(dismissal);
         EXPECT_TRUE(MessageBoxGone());
         EXPECT_TRUE(StillRunning());
         ASSERT_TRUE(HasKeyboardFocus(window())) << "the keys no longer reach the window";
@@ -156,6 +158,54 @@ TEST_F(MissingFileTest, AMissingSetupIsReportedAndTheWindowStays) {
     Keys({"Escape"});
     EXPECT_EQ(WaitForExit(), 0);
 }
+
+TEST_F(MissingFileTest, AltF4ClosesTheBoxAndNotTheWindow) {
+    fs::remove(Installer());
+    ASSERT_TRUE(Start());
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({"i"}, {"alt+F4"}));
+    EXPECT_TRUE(ShowsFocusOn(Focus::B1));
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Another program takes the focus; a click anywhere in the window makes it
+// active again, and the focus goes on from there.
+struct Reactivation {
+    const char* name;
+    const Control* click;  // null: the picture
+    Focus focus, afterTab;
+};
+void PrintTo(const Reactivation& r, std::ostream* out) { *out << r.name; }
+
+class ReactivationTest : public MissingFileTest, public testing::WithParamInterface<Reactivation> {};
+
+TEST_P(ReactivationTest, AClickInTheWindowMakesItActiveAgain) {
+    // Clicks on B1 and B2 report what is missing; the box goes with Enter.
+    fs::remove(Installer());
+    fs::remove(ReadMe());
+    ASSERT_TRUE(Start());
+    screen_.Activate(screen_.ShowOwnWindow({20, 20, 200, 100}));
+    ASSERT_TRUE(FocusShown(screen_, client(), Focus::B1, false, 10s));
+
+    const Control* c = GetParam().click;
+    const int x = c ? c->left + c->width / 2 : 60, y = c ? c->top + c->height / 2 : 300;
+    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(client().x + x), std::to_string(client().y + y),
+                        "click", "1"}),
+              0);
+    if (c) {
+        ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({}));
+    }
+    EXPECT_TRUE(ShowsFocusOn(GetParam().focus)) << "the window did not become active";
+    ASSERT_TRUE(HasKeyboardFocus(window())) << "the keys do not reach the window";
+    Keys({"Tab"});
+    EXPECT_TRUE(ShowsFocusOn(GetParam().afterTab));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, ReactivationTest,
+                         testing::Values(Reactivation{"OnThePicture", nullptr, Focus::B1, Focus::B2},
+                                         Reactivation{"OnB1", &kB1, Focus::B1, Focus::B2},
+                                         Reactivation{"OnB2", &kB2, Focus::B2, Focus::B3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Informatii opens the read-me in the program registered for text files,
 // the read-me's folder its working folder, once for each press.
