@@ -188,6 +188,9 @@ void TCustomForm::Close() {
 void TCustomForm::FocusControl(TWinControl* control) {
     if (!control || !control->CanFocus()) return;
     if (!active_) {
+        // The control gets the focus when the window becomes active; until
+        // then it is where the focus is, and shows so.
+        if (control != enteredControl_) SetFocusedControl(control);
         activeControl_ = control;
         return;
     }

@@ -118,6 +118,29 @@ TEST_F(ActivationTest, TheFocusMovedByKeysSurvivesADeactivation) {
     EXPECT_TRUE(ShowsFocusOn(Focus::B2));
 }
 
+// Under a window manager that gives new windows no focus (openbox with
+// focusNew off, in a ctest entry of its own), another window active: B1
+// holds the focus FormShow gave it in the inactive colours, and a click
+// makes the window active.
+class UnfocusedStartTest : public LauncherTest {
+protected:
+    bool StartsActive() const override { return false; }
+};
+
+TEST_F(UnfocusedStartTest, ShowsTheFocusOnB1InTheInactiveColours) {
+    ASSERT_TRUE(WithWindowManager()) << "run by the ctest entry that starts its window manager";
+    const WindowId other = screen_.ShowOwnWindow({20, 20, 200, 100});
+    screen_.Activate(other);
+    ASSERT_TRUE(Eventually([&] { return screen_.HasFocus(other); }));
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(ShowsFocusOn(Focus::B1, false));
+    EXPECT_TRUE(screen_.HasFocus(other)) << "the window manager gave the launcher the focus";
+    Click(60, 300);
+    EXPECT_TRUE(ShowsFocusOn(Focus::B1));
+    Keys({"Tab"});
+    EXPECT_TRUE(ShowsFocusOn(Focus::B2));
+}
+
 // Another program takes the focus; a click anywhere in the window makes it
 // active again, with or without a window manager, and the focus goes on
 // from there.

@@ -65,6 +65,9 @@ protected:
 
     // The screen's density the launcher starts on (Xft.dpi), in pixels per inch.
     virtual int PixelsPerInch() const { return 96; }
+    // Whether the launcher's window is active once it is up: not where the
+    // window manager gives new windows no focus.
+    virtual bool StartsActive() const { return true; }
     // A length, or a control's bounds, of the 96-dpi layout at that density.
     int Scaled(int length) const;
     Control Scaled(const Control& control) const;
