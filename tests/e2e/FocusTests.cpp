@@ -80,6 +80,42 @@ INSTANTIATE_TEST_SUITE_P(Buttons, HoverTest,
                                          Hover{&kB3, kHighlight, kButtonFace, false}),
                          [](const auto& info) { return std::string(info.param.button->name); });
 
+class HoverUnderABoxTest : public LauncherTest, public testing::WithParamInterface<HoverUnderABox> {};
+
+TEST_P(HoverUnderABoxTest, TheButtonStaysGrownWhileThePointerRestsOnIt) {
+    fs::remove(Installer());
+    fs::remove(ReadMe());
+    ASSERT_TRUE(Start());
+    const HoverUnderABox& h = GetParam();
+    const Box client{ScreenX(0), ScreenY(0), kWindowWidth, kWindowHeight};
+    const Control& b = *h.hovered;
+    // Until the key, B1 has the focus.
+    const bool b1 = &b == &kB1;
+    MoveTo(b.left + b.width / 2, b.top + b.height / 2);
+    ASSERT_TRUE(Eventually([&] {
+        return bool(EdgesAt(screen_, client, Grown(b), b1 ? kBlack : kHighlight, b1 ? kBlack : kDarkShadow));
+    })) << "the button does not grow";
+
+    Keys({h.key});
+    const std::optional<WindowId> box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message box";
+    ASSERT_TRUE(Eventually([&] { return screen_.HasFocus(*box); }));
+    EXPECT_TRUE(ShowsFocusOn(h.focus, false));
+    EXPECT_FALSE(Eventually([&] { return !EdgesAt(screen_, client, Grown(b), h.leftTop, h.rightBottom); }, kHoverWatch))
+        << "the button shrank while the box was up";
+
+    Keys({"Return"});
+    ASSERT_TRUE(MessageBoxGone());
+    ASSERT_TRUE(ShowsFocusOn(h.focus));
+    EXPECT_TRUE(EdgesAt(screen_, client, Grown(b), h.leftTop, h.rightBottom)) << "once the box has gone";
+    MoveTo(60, 300);
+    EXPECT_TRUE(Eventually([&] { return bool(EdgesAt(screen_, client, b, h.leftTop, h.rightBottom)); }))
+        << "the button does not shrink back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hovers, HoverUnderABoxTest, testing::ValuesIn(kHoversUnderABox),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // How many pixels inside a button's focus rectangle have colour `c`.
 int CountInside(const Screen& screen, int screenLeft, int screenTop, const Control& b, const Rgb& c) {
     const Box inner{screenLeft + b.left + 5, screenTop + b.top + 5, b.width - 10, b.height - 10};

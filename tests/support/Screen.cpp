@@ -138,6 +138,28 @@ std::vector<WindowId> Screen::WindowsOf(pid_t pid) const {
     return found;
 }
 
+std::vector<WindowId> Screen::WindowsInside(const std::string& title) const {
+    std::vector<WindowId> found;
+    ::Window root = 0, parent = 0;
+    ::Window* tops = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &tops, &count)) return found;
+    XPtr<::Window> ownedTops(tops);
+    for (unsigned i = 0; i < count; ++i) {
+        if (LegacyTitle(tops[i]) != title) continue;
+        ::Window* children = nullptr;
+        unsigned childCount = 0;
+        if (!XQueryTree(display_, tops[i], &root, &parent, &children, &childCount)) continue;
+        XPtr<::Window> ownedChildren(children);
+        for (unsigned k = 0; k < childCount; ++k) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, children[k], &attributes) && attributes.map_state == IsViewable)
+                found.push_back(children[k]);
+        }
+    }
+    return found;
+}
+
 std::string Screen::NetTitle(WindowId window) const {
     const Property title = ReadProperty(display_, window, "_NET_WM_NAME");
     if (title.format != 8 || !title.data) return "";

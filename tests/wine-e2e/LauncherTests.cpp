@@ -168,6 +168,47 @@ TEST_F(MissingFileTest, AltF4ClosesTheBoxAndNotTheWindow) {
     EXPECT_EQ(WaitForExit(), 0);
 }
 
+class HoverUnderABoxTest : public WineLauncherTest, public testing::WithParamInterface<HoverUnderABox> {};
+
+// In a virtual desktop: there Wine follows the pointer across its windows
+// itself, and a window disabled under a modal box no longer counts as the
+// one the pointer is over.
+TEST_P(HoverUnderABoxTest, TheButtonStaysGrownWhileThePointerRestsOnIt) {
+    fs::remove(Installer());
+    fs::remove(ReadMe());
+    ASSERT_TRUE(StartInVirtualDesktop());
+    const HoverUnderABox& h = GetParam();
+    const Control& b = *h.hovered;
+    // Until the key, B1 has the focus.
+    const bool b1 = &b == &kB1;
+    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(client().x + b.left + b.width / 2),
+                        std::to_string(client().y + b.top + b.height / 2)}),
+              0);
+    ASSERT_TRUE(Eventually([&] {
+        return bool(EdgesAt(screen_, client(), Grown(b), b1 ? kBlack : kHighlight, b1 ? kBlack : kDarkShadow));
+    }, 10s)) << "the button does not grow";
+
+    Keys({h.key});
+    const std::optional<WindowId> box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message box";
+    ASSERT_TRUE(HasKeyboardFocus(*box));
+    EXPECT_TRUE(FocusShown(screen_, client(), h.focus, false, 10s));
+    EXPECT_FALSE(Eventually([&] { return !EdgesAt(screen_, client(), Grown(b), h.leftTop, h.rightBottom); },
+                            kHoverWatch))
+        << "the button shrank while the box was up";
+
+    Keys({"Return"});
+    ASSERT_TRUE(MessageBoxGone());
+    ASSERT_TRUE(ShowsFocusOn(h.focus));
+    EXPECT_TRUE(EdgesAt(screen_, client(), Grown(b), h.leftTop, h.rightBottom)) << "once the box has gone";
+    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(client().x + 60), std::to_string(client().y + 300)}), 0);
+    EXPECT_TRUE(Eventually([&] { return bool(EdgesAt(screen_, client(), b, h.leftTop, h.rightBottom)); }, 10s))
+        << "the button does not shrink back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hovers, HoverUnderABoxTest, testing::ValuesIn(kHoversUnderABox),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Another program takes the focus; a click anywhere in the window makes it
 // active again, and the focus goes on from there.
 struct Reactivation {
