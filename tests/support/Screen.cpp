@@ -138,24 +138,24 @@ std::vector<WindowId> Screen::WindowsOf(pid_t pid) const {
     return found;
 }
 
-std::vector<WindowId> Screen::WindowsInside(const std::string& title) const {
+std::vector<WindowId> Screen::WindowsTitled(const std::string& title) const {
+    std::vector<WindowId> found;
+    for (WindowId w : ViewableChildren(DefaultRootWindow(display_)))
+        if (LegacyTitle(w) == title) found.push_back(w);
+    return found;
+}
+
+std::vector<WindowId> Screen::ViewableChildren(WindowId window) const {
     std::vector<WindowId> found;
     ::Window root = 0, parent = 0;
-    ::Window* tops = nullptr;
+    ::Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &tops, &count)) return found;
-    XPtr<::Window> ownedTops(tops);
+    if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return found;
+    XPtr<::Window> owned(children);
     for (unsigned i = 0; i < count; ++i) {
-        if (LegacyTitle(tops[i]) != title) continue;
-        ::Window* children = nullptr;
-        unsigned childCount = 0;
-        if (!XQueryTree(display_, tops[i], &root, &parent, &children, &childCount)) continue;
-        XPtr<::Window> ownedChildren(children);
-        for (unsigned k = 0; k < childCount; ++k) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display_, children[k], &attributes) && attributes.map_state == IsViewable)
-                found.push_back(children[k]);
-        }
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+            found.push_back(children[i]);
     }
     return found;
 }

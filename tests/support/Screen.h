@@ -65,9 +65,11 @@ public:
     // The viewable windows whose _NET_WM_PID is `pid`, wherever a window
     // manager has put them.
     std::vector<WindowId> WindowsOf(pid_t pid) const;
-    // The viewable children of the top-level windows titled `title` (WM_NAME),
-    // as a Wine virtual desktop holds its programs' windows.
-    std::vector<WindowId> WindowsInside(const std::string& title) const;
+    // The viewable top-level windows titled `title` (WM_NAME), whoever's.
+    std::vector<WindowId> WindowsTitled(const std::string& title) const;
+    // The viewable children of `window`, as a Wine virtual desktop holds its
+    // programs' windows.
+    std::vector<WindowId> ViewableChildren(WindowId window) const;
     std::string NetTitle(WindowId window) const;     // _NET_WM_NAME
     std::string LegacyTitle(WindowId window) const;  // WM_NAME
     // The window's inside, in screen pixels.

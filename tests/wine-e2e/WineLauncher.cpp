@@ -57,7 +57,7 @@ void WineLauncherTest::TearDown() {
         // Only a program on the desktop sees its windows; the desktop ends with the last of them.
         RunWine({"explorer", std::string("/desktop=") + kVirtualDesktop, Setting("AUTORUN_DESKTOP_TOOL_EXE"), "close",
                  kLauncherClass});
-        EXPECT_TRUE(Eventually([&] { return screen_.WindowsInside(kVirtualDesktopWindow).empty(); }, 20s))
+        EXPECT_TRUE(Eventually([&] { return screen_.WindowsTitled(kVirtualDesktopWindow).empty(); }, 20s))
             << "the virtual desktop stays";
     }
     StopLauncher();
@@ -93,7 +93,13 @@ testing::AssertionResult WineLauncherTest::StartInVirtualDesktop() {
 
 std::vector<WindowId> WineLauncherTest::ProgramWindows() const {
     // The programs of a virtual desktop are started by its own process, not by ours.
-    return virtualDesktop_ ? screen_.WindowsInside(kVirtualDesktopWindow) : launcher_.Windows(screen_);
+    if (!virtualDesktop_) return launcher_.Windows(screen_);
+    std::vector<WindowId> inside;
+    for (WindowId desktop : screen_.WindowsTitled(kVirtualDesktopWindow)) {
+        const std::vector<WindowId> windows = screen_.ViewableChildren(desktop);
+        inside.insert(inside.end(), windows.begin(), windows.end());
+    }
+    return inside;
 }
 
 testing::AssertionResult WineLauncherTest::Launch(const std::string& exe, const std::vector<std::string>& arguments,
