@@ -177,16 +177,7 @@ TEST_F(UnfocusedStartTest, ShowsTheFocusOnB1InTheInactiveColours) {
     EXPECT_TRUE(ShowsFocusOn(Focus::B2));
 }
 
-// Another program takes the focus; a click anywhere in the window makes it
-// active again, with or without a window manager, and the focus goes on
-// from there.
-struct Reactivation {
-    const char* name;
-    const Control* click;  // null: the picture
-    Focus focus, afterTab;
-};
-void PrintTo(const Reactivation& r, std::ostream* out) { *out << r.name; }
-
+// Activation regained by a click, with or without a window manager.
 class ReactivationTest : public LauncherTest, public testing::WithParamInterface<Reactivation> {};
 
 TEST_P(ReactivationTest, AClickInTheWindowMakesItActiveAgain) {
@@ -205,10 +196,7 @@ TEST_P(ReactivationTest, AClickInTheWindowMakesItActiveAgain) {
     EXPECT_TRUE(ShowsFocusOn(GetParam().afterTab));
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, ReactivationTest,
-                         testing::Values(Reactivation{"OnThePicture", nullptr, Focus::B1, Focus::B2},
-                                         Reactivation{"OnB1", &kB1, Focus::B1, Focus::B2},
-                                         Reactivation{"OnB2", &kB2, Focus::B2, Focus::B3}),
+INSTANTIATE_TEST_SUITE_P(Clicks, ReactivationTest, testing::ValuesIn(kReactivations),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

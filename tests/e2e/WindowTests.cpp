@@ -50,13 +50,6 @@ TEST_F(WindowTest, IsTitledAfterTheProgramFile) {
 }
 
 // Every character after the first in lower case, whatever its script.
-struct ProgramName {
-    const char* test;
-    const char* file;
-    const char* title;
-};
-void PrintTo(const ProgramName& p, std::ostream* out) { *out << p.test; }
-
 class TitleTest : public LauncherTest, public testing::WithParamInterface<ProgramName> {};
 
 TEST_P(TitleTest, LowersEveryLetterAfterTheFirst) {

@@ -46,6 +46,21 @@ inline const LockedKeys kNumLockKeys[] = {
     {"ShiftedKeypad", true, {"shift+KP_Right", "shift+KP_Down"}, Focus::B3},
 };
 
+// Another program takes the focus; a click anywhere in the window makes it
+// active again, and the focus goes on from there.
+struct Reactivation {
+    const char* name;
+    const Control* click;  // null: the picture
+    Focus focus, afterTab;
+};
+inline void PrintTo(const Reactivation& r, std::ostream* out) { *out << r.name; }
+
+inline const Reactivation kReactivations[] = {
+    {"OnThePicture", nullptr, Focus::B1, Focus::B2},
+    {"OnB1", &kB1, Focus::B1, Focus::B2},
+    {"OnB2", &kB2, Focus::B2, Focus::B3},
+};
+
 // The pointer rests on `hovered` while `key` brings up a message box (the
 // installer and the read-me missing) and Enter closes it: the pointer never
 // leaves the button, which stays grown throughout. The grown button's edges

@@ -34,13 +34,6 @@ TEST_F(WindowTest, IsCentredOnTheScreenWithoutAFrame) {
 
 // Every character after the first in lower case, whatever its script, as
 // CharLowerW has it.
-struct ProgramName {
-    const char* test;
-    const char* file;
-    const char* title;
-};
-void PrintTo(const ProgramName& p, std::ostream* out) { *out << p.test; }
-
 class TitleTest : public WineLauncherTest, public testing::WithParamInterface<ProgramName> {};
 
 TEST_P(TitleTest, LowersEveryLetterAfterTheFirst) {
@@ -209,15 +202,7 @@ TEST_P(HoverUnderABoxTest, TheButtonStaysGrownWhileThePointerRestsOnIt) {
 INSTANTIATE_TEST_SUITE_P(Hovers, HoverUnderABoxTest, testing::ValuesIn(kHoversUnderABox),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Another program takes the focus; a click anywhere in the window makes it
-// active again, and the focus goes on from there.
-struct Reactivation {
-    const char* name;
-    const Control* click;  // null: the picture
-    Focus focus, afterTab;
-};
-void PrintTo(const Reactivation& r, std::ostream* out) { *out << r.name; }
-
+// Activation regained by a click.
 class ReactivationTest : public MissingFileTest, public testing::WithParamInterface<Reactivation> {};
 
 TEST_P(ReactivationTest, AClickInTheWindowMakesItActiveAgain) {
@@ -242,10 +227,7 @@ TEST_P(ReactivationTest, AClickInTheWindowMakesItActiveAgain) {
     EXPECT_TRUE(ShowsFocusOn(GetParam().afterTab));
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, ReactivationTest,
-                         testing::Values(Reactivation{"OnThePicture", nullptr, Focus::B1, Focus::B2},
-                                         Reactivation{"OnB1", &kB1, Focus::B1, Focus::B2},
-                                         Reactivation{"OnB2", &kB2, Focus::B2, Focus::B3}),
+INSTANTIATE_TEST_SUITE_P(Clicks, ReactivationTest, testing::ValuesIn(kReactivations),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Informatii opens the read-me in the program registered for text files,
