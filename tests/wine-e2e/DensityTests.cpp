@@ -166,8 +166,8 @@ TEST_F(WineDensityTest, MaximizedShowsTheWholeScaledPicture) {
     EXPECT_LT(total / double(compared), 3.0) << "beyond the normal window's " << width << "x" << height;
     EXPECT_LT(double(far) / double(compared), 0.01) << far << " of " << compared << " pixels are not the picture";
     long notFace = 0;
-    for (int y = 0; y < pictureHeight + 40; ++y)
-        for (int x = 0; x < pictureWidth + 40; ++x)
+    for (int y = 0; y < std::min(pictureHeight + 40, client_.height); ++y)
+        for (int x = 0; x < std::min(pictureWidth + 40, client_.width); ++x)
             if ((x >= pictureWidth || y >= pictureHeight) && grab.At(client_.x + x, client_.y + y) != kButtonFace)
                 ++notFace;
     EXPECT_EQ(notFace, 0) << "pixels beyond the picture that are not the window's colour";
