@@ -73,6 +73,7 @@ public:
     std::string ProgramPath() override { return "/media/disc/Autorun"; }
     bool FileExists(const std::string&) override { return false; }
     const char* PathDelimiters() const override { return "/"; }
+    std::string LowerCase(const std::string& utf8) const override { return utf8; }
     int ShellOpen(const plat::ShellOpenRequest&) override { return 42; }
 };
 

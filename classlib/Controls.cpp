@@ -63,6 +63,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
         form->InvalidateArea(plat::Union(before, BoundsRect()));
         form->Accessibility().BoundsChanged(*this);
     }
+    if (width != before.Width() || height != before.Height()) Resize();
 }
 
 void TControl::SetVisible(bool visible) {

@@ -135,6 +135,8 @@ public:
     virtual void ScaleForPPI(int ppi);
 
 protected:
+    // The size has changed.
+    virtual void Resize() {}
     void ParentFontChanged(const TFont& parentFont);
     const plat::Rect& DesignBounds();
     void ScaleFontForPPI(int ppi);

@@ -27,9 +27,27 @@ bool TImage::Opaque() const {
 }
 
 void TImage::ScaleForPPI(int ppi) {
+    // The bounds change first; the picture is made once, for the new density.
+    madePpi_ = 0;
     TGraphicControl::ScaleForPPI(ppi);
-    if (TGraphic* graphic = picture_.Graphic()) graphic->ScaleForPPI(ppi, Width(), Height());
+    if (TGraphic* graphic = picture_.Graphic()) {
+        graphic->ScaleForPPI(ppi, Width(), Height());
+        madePpi_ = ppi;
+        madeWidth_ = Width();
+        madeHeight_ = Height();
+    }
     Invalidate();
+}
+
+void TImage::Resize() {
+    TGraphic* graphic = picture_.Graphic();
+    if (!graphic || !madePpi_) return;
+    const bool cutAcross = graphic->Width() > madeWidth_ && Width() > madeWidth_;
+    const bool cutDown = graphic->Height() > madeHeight_ && Height() > madeHeight_;
+    if (!cutAcross && !cutDown) return;
+    graphic->ScaleForPPI(madePpi_, Width(), Height());
+    madeWidth_ = Width();
+    madeHeight_ = Height();
 }
 
 bool TImage::LoadEmbedded(const TValue& value, std::string& error) {

@@ -20,12 +20,19 @@ public:
 
 protected:
     void Paint() override;
+    // Grown (a window maximized), it shows more of a picture that was cut
+    // at its former size.
+    void Resize() override;
 
 private:
     // Picture.Embedded: the picture of that name the program carries.
     bool LoadEmbedded(const TValue& value, std::string& error);
 
     TPicture picture_;
+    // What the picture was last made for: the density (0 before it is) and
+    // the part of it the bounds showed.
+    int madePpi_ = 0;
+    int madeWidth_ = 0, madeHeight_ = 0;
 };
 
 // Pictures embedded in the program, which window descriptions name.

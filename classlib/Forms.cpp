@@ -6,6 +6,7 @@
 
 #include "StdCtrls.h"
 #include "System.h"
+#include "Text.h"
 
 namespace vcl {
 
@@ -213,6 +214,9 @@ void TCustomForm::Close() {
 void TCustomForm::FocusControl(TWinControl* control) {
     if (!control || !control->CanFocus()) return;
     if (!active_) {
+        // The control gets the focus when the window becomes active; until
+        // then it is where the focus is, and shows so.
+        if (control != enteredControl_) SetFocusedControl(control);
         activeControl_ = control;
         return;
     }
@@ -457,11 +461,9 @@ std::string TApplication::ExeName() const { return Sys().ProgramPath(); }
 std::string TApplication::Title() const {
     std::string title = ExtractFileName(ExeName());
     title = title.substr(0, title.find('.'));
-    // Only ASCII letters change case, so a UTF-8 name stays valid.
-    for (std::size_t i = 1; i < title.size(); ++i) {
-        if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
-    }
-    return title;
+    if (title.empty()) return title;
+    const std::size_t first = plat::Utf8CharLength(title, 0);
+    return title.substr(0, first) + Sys().LowerCase(title.substr(first));
 }
 
 void TApplication::MessageBox(const std::string& text) {

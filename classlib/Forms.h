@@ -36,7 +36,8 @@ public:
     TFormAccessibility& Accessibility() { return accessibility_; }
 
     TWinControl* ActiveControl() const { return activeControl_; }
-    // Moves the keyboard focus to `control`, or remembers it for when the
+    // Moves the keyboard focus to `control`. While the form is inactive the
+    // control enters as the focused one and gets the focus itself when the
     // form becomes active.
     void FocusControl(TWinControl* control);
     // The focus has arrived at `control`: raises exit and enter, and tells

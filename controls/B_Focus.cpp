@@ -42,6 +42,12 @@ void TB::Click() {
     TColorBtn::Click();
 }
 
+void TB::DoEnter() {
+    TCustomForm* form = ParentForm();
+    if (form && !form->Active()) ShowState(vsFocusedInactive);
+    TColorBtn::DoEnter();
+}
+
 void TB::DoExit() {
     ShowState(vsNormal);
     TColorBtn::DoExit();

@@ -20,6 +20,10 @@ public:
     void Dispatch(vcl::TMessage& message) override;
 
 protected:
+    // The focus arriving while the window is inactive shows the inactive
+    // look at once: the button gets the focus itself only when the window
+    // becomes active.
+    void DoEnter() override;
     void DoExit() override;
 
 private:

@@ -15,7 +15,7 @@ enum : Keysym {
     XK_Next = 0xFF56, XK_End = 0xFF57, XK_Insert = 0xFF63, XK_Menu = 0xFF67,
     XK_KP_Space = 0xFF80, XK_KP_Enter = 0xFF8D, XK_KP_Home = 0xFF95, XK_KP_Left = 0xFF96, XK_KP_Up = 0xFF97,
     XK_KP_Right = 0xFF98, XK_KP_Down = 0xFF99, XK_KP_Prior = 0xFF9A, XK_KP_Next = 0xFF9B, XK_KP_End = 0xFF9C,
-    XK_KP_Insert = 0xFF9E, XK_KP_Delete = 0xFF9F,
+    XK_KP_Begin = 0xFF9D, XK_KP_Insert = 0xFF9E, XK_KP_Delete = 0xFF9F,
     XK_F1 = 0xFFBE, XK_F24 = 0xFFD5,
     XK_Shift_L = 0xFFE1, XK_Shift_R = 0xFFE2, XK_Control_L = 0xFFE3, XK_Control_R = 0xFFE4, XK_Caps_Lock = 0xFFE5,
     XK_Alt_L = 0xFFE9, XK_Alt_R = 0xFFEA, XK_Delete = 0xFFFF,
@@ -43,11 +43,31 @@ constexpr KeyName kKeys[] = {
     {XK_Menu, VK_APPS},
 };
 
+// The keypad's keys by what they type while NumLock is on.
+constexpr KeyName kKeypadDigits[] = {
+    {XK_KP_Insert, VK_NUMPAD0},    {XK_KP_End, VK_NUMPAD0 + 1},  {XK_KP_Down, VK_NUMPAD0 + 2},
+    {XK_KP_Next, VK_NUMPAD0 + 3},  {XK_KP_Left, VK_NUMPAD0 + 4}, {XK_KP_Begin, VK_NUMPAD0 + 5},
+    {XK_KP_Right, VK_NUMPAD0 + 6}, {XK_KP_Home, VK_NUMPAD0 + 7}, {XK_KP_Up, VK_NUMPAD0 + 8},
+    {XK_KP_Prior, VK_NUMPAD0 + 9}, {XK_KP_Delete, VK_DECIMAL},
+};
+
 }  // namespace
 
-VirtualKey TranslateKey(Keysym unshifted, unsigned modifiers) {
+VirtualKey TranslateKey(Keysym unshifted, unsigned modifiers, bool numLock) {
     VirtualKey key;
     key.modifiers = modifiers;
+
+    if (numLock) {
+        for (const KeyName& digit : kKeypadDigits) {
+            if (digit.keysym != unshifted) continue;
+            if (!(modifiers & ShiftKey)) {
+                key.code = digit.code;
+                return key;
+            }
+            key.modifiers &= ~unsigned(ShiftKey);
+            break;
+        }
+    }
 
     // Some keymaps put Shift+Tab on a key of its own.
     if (unshifted == XK_ISO_Left_Tab) key.modifiers |= ShiftKey;

@@ -15,8 +15,12 @@ struct VirtualKey {
 };
 
 // `unshifted` is the key's level-one keysym (XLookupKeysym index 0),
-// `modifiers` those held (ShiftKey, CtrlKey, AltKey).
-VirtualKey TranslateKey(Keysym unshifted, unsigned modifiers);
+// `modifiers` those held (ShiftKey, CtrlKey, AltKey), `numLock` whether
+// NumLock is on. With NumLock on the keypad's keys are its digits and its
+// decimal point, unless Shift is held: then they are the keys they name, and
+// Shift, which only took NumLock back for the key, is not reported, as
+// Windows reports them.
+VirtualKey TranslateKey(Keysym unshifted, unsigned modifiers, bool numLock);
 
 // The printable character a key press types, or 0, from what the keyboard
 // layout gave for it: the keysym after Shift and Lock, and its Latin-1 text.

@@ -189,6 +189,8 @@ enum : int {
     VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
     VK_INSERT = 0x2D, VK_DELETE = 0x2E,
     VK_APPS = 0x5D,  // the context-menu key
+    VK_NUMPAD0 = 0x60,  // the keypad's digits with NumLock on, up to VK_NUMPAD0 + 9
+    VK_DECIMAL = 0x6E,  // and its decimal point
     VK_F1 = 0x70,
 };
 
@@ -391,6 +393,10 @@ public:
     // The characters that end a folder in a path, the separator first
     // ("\\:" on Windows, "/" on Linux).
     virtual const char* PathDelimiters() const = 0;
+    // `utf8` with every character in lower case, one for one, by the
+    // system's own case mapping (CharLowerW on Windows); bytes that are not
+    // UTF-8 stay as they are.
+    virtual std::string LowerCase(const std::string& utf8) const = 0;
     // Never blocks on the started program.
     virtual int ShellOpen(const ShellOpenRequest& request) = 0;
 };

@@ -1,5 +1,9 @@
 #include "Text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 namespace plat {
 
 namespace {
@@ -95,21 +99,34 @@ std::string EscapeMnemonics(const std::string& text) {
 }
 
 char32_t FoldCase(char32_t ch) {
-    if (ch >= 'A' && ch <= 'Z') return ch + 0x20;
-    if (ch < 0x80) return ch;
-    if ((ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) || (ch >= 0x391 && ch <= 0x3AB && ch != 0x3A2) ||
-        (ch >= 0x410 && ch <= 0x42F))
-        return ch + 0x20;
-    if (ch >= 0x400 && ch <= 0x40F) return ch + 0x50;
-    if (ch == 0x130) return 'i';  // Turkish dotted capital I
-    if (ch == 0x178) return 0xFF;  // Ÿ, whose small letter is in Latin-1
-    // Latin Extended-A and the Romanian comma letters pair capital and small
-    // letter side by side; from U+0139 to U+0148 and U+0179 to U+017E the
-    // capital comes second.
-    const bool oddCapitals = (ch >= 0x139 && ch <= 0x148) || (ch >= 0x179 && ch <= 0x17E);
-    if ((ch >= 0x100 && ch <= 0x17F && ch != 0x138 && ch != 0x149 && ch != 0x17F) || (ch >= 0x218 && ch <= 0x21B))
-        return (ch % 2 == 1) == oddCapitals ? ch + 1 : ch;
-    return ch;
+    struct Run {
+        char32_t first, last;
+        std::int32_t delta;
+        char32_t step;
+    };
+    static constexpr Run kRuns[] = {
+#include "LowerCase.inc"
+    };
+    const Run* run = std::lower_bound(std::begin(kRuns), std::end(kRuns), ch,
+                                      [](const Run& r, char32_t c) { return r.last < c; });
+    if (run == std::end(kRuns) || ch < run->first || (ch - run->first) % run->step) return ch;
+    return char32_t(std::int32_t(ch) + run->delta);
+}
+
+std::string LowerCase(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Utf8CharLength(text, i);
+        const char32_t ch = SequenceAt(text, i) ? DecodeAt(text, i, n) : 0;
+        // What stays, stray bytes too, keeps its own bytes.
+        if (ch && FoldCase(ch) != ch)
+            AppendUtf8(FoldCase(ch), out);
+        else
+            out.append(text, i, n);
+        i += n;
+    }
+    return out;
 }
 
 std::vector<std::string> WrapText(const std::string& text, int maxWidth,

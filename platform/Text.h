@@ -1,5 +1,6 @@
 // Text as the platform layers and the class library both need it: UTF-8
-// checks, the "&" mnemonic of a caption, line wrapping and Latin-1. Nothing
+// checks, the "&" mnemonic of a caption, lower case, line wrapping and
+// Latin-1. Nothing
 // here needs a display.
 #pragma once
 
@@ -34,9 +35,14 @@ MnemonicText ParseMnemonic(const std::string& text);
 // `text` with every "&" doubled, so that it shows as written.
 std::string EscapeMnemonics(const std::string& text);
 
-// The lower-case form of `ch` for the scripts a caption here is written in
-// (Latin, Greek, Cyrillic); other characters are their own.
+// The lower-case form of `ch` by Unicode's simple case mapping, one
+// character for one, as Windows' CharLowerW gives it: only where the small
+// letter's capital is `ch` itself (the Kelvin sign and the dotted capital I
+// stay). A character without one is its own.
 char32_t FoldCase(char32_t ch);
+// `text` with every well-formed UTF-8 character in its lower-case form; any
+// other byte stays as it is.
+std::string LowerCase(const std::string& text);
 
 // Breaks `text` into lines at most `maxWidth` wide: at spaces where it can,
 // inside a word too long for a line of its own (never inside a UTF-8

@@ -159,6 +159,12 @@ public:
 
     const char* PathDelimiters() const override { return "\\:"; }
 
+    std::string LowerCase(const std::string& utf8) const override {
+        std::wstring text = Widen(utf8);
+        CharLowerW(text.data());
+        return Narrow(text);
+    }
+
     int ShellOpen(const plat::ShellOpenRequest& request) override {
         const std::wstring file = Widen(request.file), directory = Widen(request.directory);
         CurrentFolder folder;

@@ -157,6 +157,20 @@ void Win32Window::TrackLeave() {
     trackingLeave_ = TrackMouseEvent(&track) != FALSE;
 }
 
+void Win32Window::ReportPointer() {
+    POINT at{};
+    RECT client{};
+    if (!GetCursorPos(&at) || !GetClientRect(hwnd_, &client)) return;
+    const bool over = WindowFromPoint(at) == hwnd_;
+    ScreenToClient(hwnd_, &at);
+    if (over && PtInRect(&client, at)) {
+        TrackLeave();
+        events_.MouseMove(at.x, at.y);
+    } else {
+        events_.MouseLeftWindow();
+    }
+}
+
 void Win32Window::TypedUnit(WPARAM unit, unsigned modifiers) {
     if (IS_HIGH_SURROGATE(unit)) {
         highSurrogate_ = wchar_t(unit);
@@ -184,7 +198,13 @@ LRESULT Win32Window::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSELEAVE:
         trackingLeave_ = false;
-        events_.MouseLeftWindow();
+        // A modal box disables the window, and the system then counts the
+        // pointer as gone from it though it has not moved: whether it has
+        // left is known when the box goes and the window is enabled again.
+        if (IsWindowEnabled(hwnd_)) events_.MouseLeftWindow();
+        return 0;
+    case WM_ENABLE:
+        if (wParam) ReportPointer();
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:

@@ -33,6 +33,8 @@ private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
     void TrackLeave();
+    // Reports where the pointer is now: over the window, or gone.
+    void ReportPointer();
     void TypedUnit(WPARAM unit, unsigned modifiers);
     // Asks the owner for the client size at `dpi` and takes it, centred on
     // `around` (screen pixels).

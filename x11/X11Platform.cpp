@@ -8,6 +8,7 @@
 #include "IconDecoder.h"
 #include "MessageBoxContent.h"
 #include "Raster.h"
+#include "Text.h"
 
 #include <X11/Xlib.h>
 
@@ -92,6 +93,9 @@ void X11Platform::MessageBox(const Window* owner, const std::string& caption, co
 std::string X11Platform::ProgramPath() { return linux_desktop::ProgramPath(); }
 
 bool X11Platform::FileExists(const std::string& path) { return linux_desktop::FileExists(path); }
+
+// The same table as Windows' CharLowerW: the title comes out the same on both.
+std::string X11Platform::LowerCase(const std::string& utf8) const { return plat::LowerCase(utf8); }
 
 int X11Platform::ShellOpen(const ShellOpenRequest& request) { return linux_desktop::ShellOpen(request); }
 

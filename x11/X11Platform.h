@@ -34,6 +34,7 @@ public:
     std::string ProgramPath() override;
     bool FileExists(const std::string& path) override;
     const char* PathDelimiters() const override { return "/"; }
+    std::string LowerCase(const std::string& utf8) const override;
     int ShellOpen(const ShellOpenRequest& request) override;
 
     Connection& connection() { return connection_; }

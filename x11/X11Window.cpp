@@ -4,6 +4,7 @@
 
 #include "Text.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@ namespace {
 constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
                             FocusChangeMask | StructureNotifyMask;
+
+constexpr int VK_F4 = VK_F1 + 3;
 
 // The double-click limits of the classic Windows defaults.
 constexpr Time kDoubleClickMs = 500;
@@ -65,6 +68,11 @@ unsigned ModifiersOf(unsigned state) {
     if (state & Mod1Mask) modifiers |= AltKey;
     return modifiers;
 }
+
+// Whether a key event's state has NumLock on. Which modifier NumLock locks
+// is the keyboard map's choice (Mod2 in the usual ones); Xlib keeps the map
+// once a key has been read.
+bool NumLockOn(Display* display, unsigned state) { return state & XkbKeysymToModifiers(display, XK_Num_Lock); }
 
 }  // namespace
 
@@ -314,7 +322,8 @@ void X11Window::OnKey(XKeyEvent& event, bool press) {
     connection_.NoteTime(event.time);
     using linux_desktop::Keysym;
     const linux_desktop::VirtualKey key =
-        linux_desktop::TranslateKey(Keysym(XLookupKeysym(&event, 0)), ModifiersOf(event.state));
+        linux_desktop::TranslateKey(Keysym(XLookupKeysym(&event, 0)), ModifiersOf(event.state),
+                                    NumLockOn(display_, event.state));
     char text[8] = {};
     KeySym typed = NoSymbol;
     linux_desktop::Accessibility& readers = connection_.accessibility();
@@ -333,10 +342,16 @@ void X11Window::OnKey(XKeyEvent& event, bool press) {
     }
     if (!press) return;
     if (const char32_t ch = linux_desktop::TypedCharacter(Keysym(typed), text, length)) events_.Char(ch, key.modifiers);
+    if (!*alive) return;
+    // Alt+F4 asks a window to close, as the system's menu does on Windows.
+    // A window manager binds it itself; without one, nobody would.
+    if (key.code == VK_F4 && (key.modifiers & (AltKey | CtrlKey)) == AltKey && !connection_.WindowManagerRunning())
+        events_.CloseRequested();
 }
 
 void X11Window::OnButton(const XButtonEvent& event, bool press) {
     connection_.NoteTime(event.time);
+    if (press && event.button <= Button3) TakeFocusOnClick();
     if (event.button != Button1) {
         // Not reported, but a press of another button between two clicks
         // keeps them from pairing, as on Windows; wheel steps do not.
@@ -386,6 +401,18 @@ void X11Window::OnFocus(const XFocusChangeEvent& event) {
     XEvent back;
     if (XCheckIfEvent(display_, &back, IsFocusInOf, reinterpret_cast<XPointer>(&w))) return;
     SetActive(false);
+}
+
+void X11Window::TakeFocusOnClick() {
+    if (active_ || connection_.WindowManagerRunning()) return;
+    ::Window w = window_.get();
+    connection_.Activate(w);
+    // As in Show: where the focus is now tells whether it came, and the
+    // activation is reported before the click that brought it.
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == w) SetActive(true);
 }
 
 void X11Window::SetActive(bool active) {

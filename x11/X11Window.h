@@ -56,6 +56,9 @@ private:
     void OnButton(const XButtonEvent& event, bool press);
     void OnCrossing(const XCrossingEvent& event);
     void OnFocus(const XFocusChangeEvent& event);
+    // Without a window manager nobody gives an inactive window the focus
+    // back when it is clicked, as one would: the window takes it itself.
+    void TakeFocusOnClick();
     // Reports a change of activation; none if it is no change.
     void SetActive(bool active);
 

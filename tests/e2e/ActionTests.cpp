@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, MediumTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 enum class Fault { NoInstaller, NoVelmoraFolder, InstallerIsAFolder, NoReadMe, ReadMeIsAFolder, NoViewer };
-enum class Dismissal { Enter, Escape, Space, ClickOK };
+enum class Dismissal { Enter, Escape, Space, ClickOK, AltF4 };
 
 struct Refusal {
     const char* name;
@@ -212,6 +212,7 @@ protected:
             case Dismissal::Enter: Keys({"Return"}); break;
             case Dismissal::Escape: Keys({"Escape"}); break;
             case Dismissal::Space: Keys({"space"}); break;
+            case Dismissal::AltF4: Keys({"alt+F4"}); break;  // a close request, with or without a window manager
             case Dismissal::ClickOK: {
                 // The box's one button sits at the middle of its bottom edge.
                 const auto g = screen_.Geometry(box);
@@ -256,7 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"NoReadMe", Fault::NoReadMe, {"n", {"n"}}, Focus::B2, Dismissal::ClickOK},
                     Refusal{"ReadMeIsAFolder", Fault::ReadMeIsAFolder, {"click", {}, &kB2}, Focus::B2,
                             Dismissal::Enter},
-                    Refusal{"NoViewer", Fault::NoViewer, {"AltN", {"alt+n"}}, Focus::B2, Dismissal::Escape}),
+                    Refusal{"NoViewer", Fault::NoViewer, {"AltN", {"alt+n"}}, Focus::B2, Dismissal::Escape},
+                    Refusal{"NoInstallerClosed", Fault::NoInstaller, {"Enter", {"Return"}}, Focus::B1,
+                            Dismissal::AltF4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class SpaceKeyTest : public ActionTest, public testing::WithParamInterface<testsupport::SpaceKey> {};
@@ -300,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(Triggers, CloseTest,
                                          Trigger{"ShiftE", {"shift+e"}}, Trigger{"AltE", {"alt+e"}},
                                          Trigger{"ClickB3", {}, &kB3}, Trigger{"ClickClose", {}, &kClose},
                                          Trigger{"EnterOnB3", {"Tab", "Tab", "Return"}},
-                                         Trigger{"EnterOnClose", {"Left", "Return"}}),
+                                         Trigger{"EnterOnClose", {"Left", "Return"}},
+                                         Trigger{"AltF4", {"alt+F4"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

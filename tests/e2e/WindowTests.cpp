@@ -49,6 +49,22 @@ TEST_F(WindowTest, IsTitledAfterTheProgramFile) {
     EXPECT_EQ(screen_.LegacyTitle(window()), "Autorun");
 }
 
+// Every character after the first in lower case, whatever its script.
+class TitleTest : public LauncherTest, public testing::WithParamInterface<ProgramName> {};
+
+TEST_P(TitleTest, LowersEveryLetterAfterTheFirst) {
+    const fs::path program = medium() / fs::u8path(GetParam().file);
+    fs::rename(medium() / "Autorun", program);
+    ASSERT_TRUE(Start({}, {program.string()}));
+    EXPECT_EQ(screen_.NetTitle(window()), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TitleTest,
+                         testing::Values(ProgramName{"CommaBelow", u8"AȘA.RUN", u8"Așa"},
+                                         ProgramName{"Circumflex", u8"ÎNCEPUT", u8"Început"},
+                                         ProgramName{"Umlauts", u8"ÄÖÜ.sh", u8"Äöü"}),
+                         [](const auto& info) { return std::string(info.param.test); });
+
 TEST_F(WindowTest, TakesTheFocus) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Eventually([&] { return screen_.HasFocus(window()); }));

@@ -55,7 +55,7 @@ TEST(Mnemonic, EscapedTextShowsAsWrittenWithNothingUnderlined) {
     }
 }
 
-TEST(FoldCase, PairsCapitalAndSmallLettersOfTheCaptionScripts) {
+TEST(FoldCase, IsUnicodesSimpleLowerCaseMapping) {
     const std::pair<char32_t, char32_t> same[] = {
         {U'A', U'a'},           {U'Z', U'z'},           {U'\u00C0', U'\u00E0'},  // À à
         {U'\u00DE', U'\u00FE'}, {U'\u0102', U'\u0103'},  // Ă ă
@@ -63,14 +63,41 @@ TEST(FoldCase, PairsCapitalAndSmallLettersOfTheCaptionScripts) {
         {U'\u017D', U'\u017E'}, {U'\u0178', U'\u00FF'},  // Ž ž, Ÿ ÿ
         {U'\u0218', U'\u0219'}, {U'\u021A', U'\u021B'},  // Ș ș, Ț ț
         {U'\u0391', U'\u03B1'}, {U'\u0410', U'\u0430'}, {U'\u0401', U'\u0451'},  // Α α, А а, Ё ё
+        // Beyond the scripts of the captions.
+        {U'\u0531', U'\u0561'},  // Armenian
+        {U'\u10A0', U'\u2D00'},  // Georgian
+        {U'\u1E00', U'\u1E01'}, {U'\u1EF8', U'\u1EF9'},  // Vietnamese and other Latin Extended Additional
+        {U'\u2160', U'\u2170'},  // Roman numeral one
+        {U'\u24B6', U'\u24D0'},  // circled A
+        {U'\uFF21', U'\uFF41'},  // fullwidth A
+        {U'\U00010400', U'\U00010428'},  // Deseret, beyond the 16-bit range
     };
     for (const auto& [capital, small] : same) {
         EXPECT_EQ(plat::FoldCase(capital), small) << std::hex << unsigned(capital);
         EXPECT_EQ(plat::FoldCase(small), small) << std::hex << unsigned(small);
     }
-    // Letters with no pair here, and signs, stay themselves.
-    for (char32_t ch : {U'1', U'&', U'\u00D7', U'\u00DF', U'\u0138', U'\u017F', U'\u20AC'})
+    // Small letters without a capital, ligatures and signs stay themselves;
+    // so do the capitals whose small letter has another capital, as in
+    // Windows: the dotted I, the capital sharp s, the title-case Dz, the
+    // Kelvin and Angstrom signs.
+    for (char32_t ch : {U'1', U'&', U'\u00D7', U'\u00DF', U'\u0138', U'\u017F', U'\u20AC', U'\uFB00', U'\U0010FFFF',
+                        U'\u0130', U'\u1E9E', U'\u01C5', U'\u212A', U'\u212B'})
         EXPECT_EQ(plat::FoldCase(ch), ch) << std::hex << unsigned(ch);
+}
+
+TEST(LowerCase, TurnsEveryCharacterAndKeepsWhatIsNotUtf8) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A\xC8\x98" "A", "a\xC8\x99" "a"},                  // AȘA
+        {"\xC3\x8ENCEPUT", "\xC3\xAEnceput"},                  // ÎNCEPUT
+        {"\xC3\x84\xC3\x96\xC3\x9C", "\xC3\xA4\xC3\xB6\xC3\xBC"},  // ÄÖÜ
+        {"\xD4\xB1Z", "\xD5\xA1z"},                          // Armenian
+        {"\xC8\xBA", "\xE2\xB1\xA5"},                         // Ⱥ to ⱥ: two bytes become three
+        {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},              // Deseret, four bytes
+        {"A\xFF" "B\xC8", "a\xFF" "b\xC8"},                   // stray bytes stay
+        {"\xED\xA0\x80Z", "\xED\xA0\x80z"},                    // so does a lone surrogate
+        {"", ""},
+    };
+    for (const auto& [text, lower] : cases) EXPECT_EQ(plat::LowerCase(text), lower) << text;
 }
 
 TEST(WrapText, BreaksAtSpacesThenInsideOverlongWords) {

@@ -196,6 +196,38 @@ TEST_F(FocusColours, SwitchingWindowsShowsTheInactiveColours) {
     EXPECT_EQ(Focus(), form->B2);
 }
 
+// Shown but not made active (a window manager that does not focus new
+// windows, another window active): the focus is where FormShow put it, in
+// the inactive colours, and becomes the active one with the window.
+class InactiveStart : public LauncherTest {
+protected:
+    InactiveStart() { activated = false; }
+};
+
+TEST_F(InactiveStart, B1HoldsTheFocusInTheInactiveColours) {
+    EXPECT_EQ(Focus(), form->B1);
+    EXPECT_TRUE(Looks(form->B1, kFocusedInactive));
+    EXPECT_TRUE(form->B1->IsActive()) << "B1 is not the active button";
+    EXPECT_TRUE(Looks(form->B2, kNormal));
+    EXPECT_TRUE(Looks(form->B3, kNormal));
+    events().Activated(true);
+    EXPECT_TRUE(OnlyLit(form, form->B1));
+}
+
+TEST_F(InactiveStart, TheFocusMovedMeanwhileTakesTheInactiveColoursAlong) {
+    form->B3->SetFocus();
+    EXPECT_EQ(Focus(), form->B3);
+    EXPECT_TRUE(Looks(form->B3, kFocusedInactive));
+    EXPECT_TRUE(Looks(form->B1, kNormal));
+    EXPECT_FALSE(form->B1->IsActive());
+    events().Activated(true);
+    EXPECT_TRUE(OnlyLit(form, form->B3));
+    events().Activated(false);
+    form->B2->SetFocus();
+    EXPECT_TRUE(Looks(form->B2, kFocusedInactive));
+    EXPECT_TRUE(Looks(form->B3, kNormal));
+}
+
 TEST_F(FocusColours, AcceleratorFocusesBeforeTheActionRuns) {
     bool focusedDuringAction = false;
     TB* b3 = form->B3;

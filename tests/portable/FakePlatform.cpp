@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Text.h"
+
 namespace fake {
 namespace {
 
@@ -185,6 +187,8 @@ void FakePlatform::MessageBox(const plat::Window* owner, const std::string& capt
     messages.push_back({owner, caption, text});
     if (duringMessageBox) duringMessageBox();
 }
+
+std::string FakePlatform::LowerCase(const std::string& utf8) const { return plat::LowerCase(utf8); }
 
 bool FakePlatform::FileExists(const std::string& path) {
     auto it = files.find(path);

@@ -108,6 +108,7 @@ public:
     std::string ProgramPath() override { return programPath; }
     bool FileExists(const std::string& path) override;
     const char* PathDelimiters() const override { return delimiters.c_str(); }
+    std::string LowerCase(const std::string& utf8) const override;
     int ShellOpen(const plat::ShellOpenRequest& request) override;
 
     // Settings.

@@ -1,5 +1,5 @@
-// The real launcher window on the stand-in platform, shown and active, as
-// after start-up.
+// The real launcher window on the stand-in platform, shown and (unless a
+// test says otherwise) active, as after start-up.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ protected:
         form->Show();
         window = platform->window;
         ASSERT_NE(window, nullptr);
-        events().Activated(true);
+        if (activated) events().Activated(true);
         window->PaintPending();
     }
 
@@ -48,6 +48,7 @@ protected:
     std::string programPath = "/media/disc/Autorun";
     std::string delimiters = "/";
     int pixelsPerInch = 96;  // the screen's density
+    bool activated = true;   // the window is made active once shown
     fake::FakePlatform* platform = nullptr;
     fake::FakeWindow* window = nullptr;
     TForm1* form = nullptr;

@@ -89,6 +89,29 @@ TEST_F(LauncherTest, MaximizedShowsTheWholePictureTopLeftOnTheFormsColour) {
     EXPECT_EQ(form->Image1->BoundsRect(), (plat::Rect{0, 0, 492, 473}));
 }
 
+// At other densities too, maximized shows the whole picture at its scaled
+// size, also where it is resampled and the normal window shows less of it.
+class MaximizedAtADensity : public LauncherTest, public testing::WithParamInterface<std::pair<int, const char*>> {
+protected:
+    MaximizedAtADensity() { pixelsPerInch = GetParam().first; }
+};
+
+TEST_P(MaximizedAtADensity, ShowsTheWholeScaledPicture) {
+    events().Resized(1280, 1024);
+    window->dc.calls.clear();
+    form->Invalidate();
+    window->PaintPending();
+    const std::vector<std::string>& calls = window->dc.calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), std::string("DrawBitmap ") + GetParam().second + " at 0,0"),
+              calls.end())
+        << "no picture of " << GetParam().second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, MaximizedAtADensity,
+                         testing::Values(std::make_pair(100, "516x521"), std::make_pair(110, "567x573"),
+                                         std::make_pair(144, "743x750")),
+                         [](const auto& info) { return std::to_string(info.param.first); });
+
 TEST_F(LauncherTest, ShowingFocusesB1AndRecordsTheProgramFolder) {
     EXPECT_EQ(Focus(), form->B1);
     EXPECT_EQ(form->ExeDir(), "/media/disc/");

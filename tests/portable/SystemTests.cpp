@@ -48,6 +48,10 @@ TEST_F(SystemTest, TitleIsTheProgramNameCutAtTheFirstDot) {
         {"/media/disc.d/setup.v5.exe", "setup"},
         {"/media/disc/Pornire Velmora", "Pornire velmora"},
         {"/media/disc/\xC8\x98TART", "\xC8\x98tart"},
+        // Every letter after the first, not only ASCII ones: AȘA, ÎNCEPUT, ÄÖÜ.
+        {"/media/disc/A\xC8\x98" "A.RUN", "A\xC8\x99" "a"},
+        {"/media/disc/\xC3\x8ENCEPUT", "\xC3\x8E" "nceput"},
+        {"/media/disc/\xC3\x84\xC3\x96\xC3\x9C.sh", "\xC3\x84\xC3\xB6\xC3\xBC"},
     };
     for (const Case& c : cases) {
         platform->programPath = c.path;

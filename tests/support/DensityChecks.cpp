@@ -72,9 +72,6 @@ testing::AssertionResult CaptionFits(const Screen& screen, const Box& client, co
     return testing::AssertionSuccess();
 }
 
-namespace {
-
-// The textbook bilinear resize of the original picture, pixel centres aligned.
 Rgb BilinearSplash(double scale, int x, int y) {
     const double fx = (x + 0.5) / scale - 0.5, fy = (y + 0.5) / scale - 0.5;
     const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
@@ -89,8 +86,6 @@ Rgb BilinearSplash(double scale, int x, int y) {
     };
     return {mix(&Rgb::r), mix(&Rgb::g), mix(&Rgb::b)};
 }
-
-}  // namespace
 
 PictureComparison ComparePicture(const Screen& screen, const Box& client, int ppi) {
     const double scale = ppi / 96.0;

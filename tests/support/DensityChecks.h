@@ -30,6 +30,10 @@ testing::AssertionResult EdgesAt(const Screen& screen, const Box& client, const 
 testing::AssertionResult CaptionFits(const Screen& screen, const Box& client, const Control& control,
                                      const Rgb& text, const Rgb& face, int ppi);
 
+// Pixel (x, y) of the textbook bilinear resize of the original picture by
+// `scale`, pixel centres aligned.
+Rgb BilinearSplash(double scale, int x, int y);
+
 // The window's picture, away from the buttons, against the textbook bilinear
 // resize of the original to `ppi`.
 struct PictureComparison {

@@ -178,14 +178,14 @@ testing::AssertionResult LauncherTest::Start(const EnvironmentChanges& extra, st
             if (!geometry) return false;
             client_ = *geometry;
             // Painted: the picture is there and the first button shows the
-            // focus. The picture's corner is smooth enough to look the same
-            // scaled.
+            // focus, as active as the window starts. The picture's corner is
+            // smooth enough to look the same scaled.
             const Rgb picture = screen_.Pixel(ScreenX(Scaled(20)), ScreenY(Scaled(20)));
             const Rgb face = FaceOf(Scaled(kB1));
             std::ostringstream state;
             state << "window at " << client_ << ", picture pixel " << picture << ", B1 face " << face;
             last = state.str();
-            return Near(picture, SplashAt(20, 20), 8) && face == kActiveCaption;
+            return Near(picture, SplashAt(20, 20), 8) && face == (StartsActive() ? kActiveCaption : kInactiveCaption);
         },
         StartTime());
     if (!ready) return testing::AssertionFailure() << "the window was not up and painted: " << last;

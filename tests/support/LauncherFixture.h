@@ -10,6 +10,7 @@
 #include "Support.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ constexpr Rgb kDarkShadow{64, 64, 64};
 constexpr Rgb kBlack{0, 0, 0};
 
 enum class Focus { B1, B2, B3, Close };
+
+// A name the launcher's file is given, and the title it must take from it.
+struct ProgramName {
+    const char* test;
+    const char* file;
+    const char* title;
+};
+inline void PrintTo(const ProgramName& p, std::ostream* out) { *out << p.test; }
 
 // Typed with xdotool into whatever has the focus.
 void TypeKeys(const std::vector<std::string>& keys);
@@ -67,6 +76,9 @@ protected:
     virtual int PixelsPerInch() const { return 96; }
     // How long the launcher may take to show its first frame.
     virtual Clock::duration StartTime() const { return 10s; }
+    // Whether the launcher's window is active once it is up: not where the
+    // window manager gives new windows no focus.
+    virtual bool StartsActive() const { return true; }
     // A length, or a control's bounds, of the 96-dpi layout at that density.
     int Scaled(int length) const;
     Control Scaled(const Control& control) const;

@@ -1,5 +1,6 @@
 #include "Screen.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -137,6 +138,28 @@ std::vector<WindowId> Screen::WindowsOf(pid_t pid) const {
     return found;
 }
 
+std::vector<WindowId> Screen::WindowsTitled(const std::string& title) const {
+    std::vector<WindowId> found;
+    for (WindowId w : ViewableChildren(DefaultRootWindow(display_)))
+        if (LegacyTitle(w) == title) found.push_back(w);
+    return found;
+}
+
+std::vector<WindowId> Screen::ViewableChildren(WindowId window) const {
+    std::vector<WindowId> found;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return found;
+    XPtr<::Window> owned(children);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+            found.push_back(children[i]);
+    }
+    return found;
+}
+
 std::string Screen::NetTitle(WindowId window) const {
     const Property title = ReadProperty(display_, window, "_NET_WM_NAME");
     if (title.format != 8 || !title.data) return "";
@@ -228,6 +251,13 @@ WindowId Screen::ShowOwnWindow(const Box& area) {
     do XWindowEvent(display_, window, StructureNotifyMask, &event);
     while (event.type != MapNotify);
     return window;
+}
+
+bool Screen::SetNumLock(bool on) {
+    const unsigned mask = XkbKeysymToModifiers(display_, XK_Num_Lock);
+    if (!mask || !XkbLockModifiers(display_, XkbUseCoreKbd, mask, on ? mask : 0)) return false;
+    XSync(display_, False);
+    return true;
 }
 
 void Screen::Activate(WindowId window) {

@@ -65,6 +65,11 @@ public:
     // The viewable windows whose _NET_WM_PID is `pid`, wherever a window
     // manager has put them.
     std::vector<WindowId> WindowsOf(pid_t pid) const;
+    // The viewable top-level windows titled `title` (WM_NAME), whoever's.
+    std::vector<WindowId> WindowsTitled(const std::string& title) const;
+    // The viewable children of `window`, as a Wine virtual desktop holds its
+    // programs' windows.
+    std::vector<WindowId> ViewableChildren(WindowId window) const;
     std::string NetTitle(WindowId window) const;     // _NET_WM_NAME
     std::string LegacyTitle(WindowId window) const;  // WM_NAME
     // The window's inside, in screen pixels.
@@ -87,6 +92,9 @@ public:
     WindowId ShowOwnWindow(const Box& area);
     // Gives `window` the focus, through the window manager when one runs.
     void Activate(WindowId window);
+    // Locks or unlocks NumLock on the keyboard, as its key does; false if
+    // the keyboard has none.
+    bool SetNumLock(bool on);
 
 private:
     ::_XDisplay* display_ = nullptr;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DeviceContext.h"
+#include "Text.h"
 #include "TestSupport.h"
 #include "Window.h"
 
@@ -31,6 +33,26 @@ TEST_F(PlatformTest, SystemColoursAreWindowsStandard) {
     EXPECT_EQ(Color(COLOR_3DDKSHADOW), plat::Rgb(64, 64, 64));
     EXPECT_EQ(Color(COLOR_BTNTEXT), plat::Rgb(0, 0, 0));
     EXPECT_EQ(Color(COLOR_WINDOW), plat::Rgb(255, 255, 255));
+}
+
+// CharLowerW gives the same as the table the Linux build lowers titles
+// with, for every character.
+TEST_F(PlatformTest, LowerCaseIsTheSharedTable) {
+    int differing = 0;
+    std::string listing;
+    for (char32_t ch = 0x20; ch <= 0x10FFFF; ++ch) {
+        std::string one;
+        plat::AppendUtf8(ch, one);
+        const std::string system = platform_->LowerCase(one), shared = plat::LowerCase(one);
+        if (system == shared) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, " U+%04X: ", unsigned(ch));
+        if (differing++ < 10) listing += code + system + " for " + shared;
+    }
+    EXPECT_EQ(differing, 0) << "CharLowerW differs from the table:" << listing;
+    // Whole names, as the title gets them; lone surrogates come back as they were.
+    for (const char* text : {"A\xC8\x98" "A", "\xC3\x8ENCEPUT", "\xC3\x84\xC3\x96\xC3\x9C", "\xED\xA0\x80Z"})
+        EXPECT_EQ(platform_->LowerCase(text), plat::LowerCase(text)) << text;
 }
 
 TEST_F(PlatformTest, OpenNeedsNothing) {

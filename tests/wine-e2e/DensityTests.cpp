@@ -45,7 +45,8 @@ protected:
         std::string last = "no window of the launcher's";
         const bool ready = Eventually(
             [&] {
-                for (WindowId w : launcher_.Windows(screen_)) {
+                // Started by cmd, it is no process of ours; the prefix's display is the test's own.
+            for (WindowId w : screen_.WindowsTitled("Autorun")) {
                     const auto geometry = screen_.Geometry(w);
                     if (!geometry) continue;
                     client_ = *geometry;
@@ -119,6 +120,59 @@ TEST_F(WineDensityTest, PictureIsResampledSmoothly) {
     EXPECT_LT(picture.meanDifference, 3.0);
     EXPECT_LT(double(picture.far) / double(picture.compared), 0.01);
     EXPECT_LT(picture.repeatedNeighbours, picture.nearestNeighbourRepeats / 2);
+}
+
+// Maximized (start /max): the whole picture at its size for the density
+// from the top-left, the columns and rows a normal window cuts off too, and
+// the window's colour beyond it.
+TEST_F(WineDensityTest, MaximizedShowsTheWholeScaledPicture) {
+    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", "2", "2"}), 0);
+    launcher_ = WineProgram::Start("cmd", {}, root_.path() / "wine.stderr", {},
+                                   {"/c", "start", "/wait", "/max", WindowsPath(root_.path() / "Autorun.exe")});
+    ASSERT_TRUE(launcher_.started());
+    const Box screen{0, 0, screen_.width(), screen_.height()};
+    ASSERT_TRUE(Eventually(
+        [&] {
+            // Started by cmd, it is no process of ours; the prefix's display is the test's own.
+            for (WindowId w : screen_.WindowsTitled("Autorun")) {
+                const auto geometry = screen_.Geometry(w);
+                if (geometry && *geometry == screen && Painted(screen_.Read(*geometry), ppi_)) {
+                    client_ = *geometry;
+                    return true;
+                }
+            }
+            return false;
+        },
+        60s))
+        << "no maximized window, painted";
+
+    const int width = Scaled(kWindowWidth), height = Scaled(kWindowHeight);
+    const int pictureWidth = Scaled(Splash().width), pictureHeight = Scaled(Splash().height);
+    ASSERT_GT(pictureWidth, width);
+    ASSERT_GT(pictureHeight, height);
+    const Grab grab = screen_.Read(client_);
+    long compared = 0, far = 0;
+    double total = 0;
+    for (int y = 0; y < pictureHeight; ++y)
+        for (int x = 0; x < pictureWidth; ++x) {
+            if (x < width && y < height) continue;  // what a normal window shows, checked elsewhere
+            const Rgb got = grab.At(client_.x + x, client_.y + y), want = BilinearSplash(ppi_ / 96.0, x, y);
+            const int difference =
+                std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
+            total += difference;
+            far += difference > 24;
+            ++compared;
+        }
+    EXPECT_LT(total / double(compared), 3.0) << "beyond the normal window's " << width << "x" << height;
+    EXPECT_LT(double(far) / double(compared), 0.01) << far << " of " << compared << " pixels are not the picture";
+    long notFace = 0;
+    for (int y = 0; y < std::min(pictureHeight + 40, client_.height); ++y)
+        for (int x = 0; x < std::min(pictureWidth + 40, client_.width); ++x)
+            if ((x >= pictureWidth || y >= pictureHeight) && grab.At(client_.x + x, client_.y + y) != kButtonFace)
+                ++notFace;
+    EXPECT_EQ(notFace, 0) << "pixels beyond the picture that are not the window's colour";
+    EXPECT_EQ(RunToEnd({"xdotool", "key", "Escape"}), 0);
+    EXPECT_TRUE(launcher_.Wait(20s));
 }
 
 // Compared where no text is drawn: the picture away from the buttons, and

@@ -33,6 +33,23 @@ TEST_F(WindowTest, IsCentredOnTheScreenWithoutAFrame) {
     EXPECT_EQ(framed, 0) << "edge pixels that are not the picture:" << first.str();
 }
 
+// Every character after the first in lower case, whatever its script, as
+// CharLowerW has it.
+class TitleTest : public WineLauncherTest, public testing::WithParamInterface<ProgramName> {};
+
+TEST_P(TitleTest, LowersEveryLetterAfterTheFirst) {
+    const fs::path program = medium_ / fs::u8path(GetParam().file);
+    fs::rename(LauncherProgram(), program);
+    ASSERT_TRUE(Start(program.string()));
+    EXPECT_EQ(screen_.NetTitle(window()), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TitleTest,
+                         testing::Values(ProgramName{"CommaBelow", u8"AȘA.EXE", u8"Așa"},
+                                         ProgramName{"Circumflex", u8"ÎNCEPUT.EXE", u8"Început"},
+                                         ProgramName{"Umlauts", u8"ÄÖÜ.exe", u8"Äöü"}),
+                         [](const auto& info) { return std::string(info.param.test); });
+
 class KeyFocusTest : public WineLauncherTest, public testing::WithParamInterface<KeySteps> {};
 
 TEST_P(KeyFocusTest, MovesTheFocusRound) {
@@ -44,6 +61,25 @@ TEST_P(KeyFocusTest, MovesTheFocusRound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyFocusTest, testing::ValuesIn(kKeySteps), KeyStepsName);
+
+class NumLockTest : public WineLauncherTest, public testing::WithParamInterface<LockedKeys> {
+protected:
+    void TearDown() override {
+        screen_.SetNumLock(false);
+        WineLauncherTest::TearDown();
+    }
+};
+
+TEST_P(NumLockTest, MovesTheFocusOnlyByTheKeysThatNameAMove) {
+    ASSERT_TRUE(screen_.SetNumLock(GetParam().numLock));
+    ASSERT_TRUE(Start());
+    Keys(GetParam().keys);
+    EXPECT_TRUE(ShowsFocusOn(GetParam().after));
+    EXPECT_TRUE(StillRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NumLockTest, testing::ValuesIn(kNumLockKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Keystrokes {
     const char* name;
@@ -63,7 +99,8 @@ TEST_P(ClosingKeyTest, EndsTheProgramWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(Keys, ClosingKeyTest,
                          testing::Values(Keystrokes{"Escape", {"Escape"}}, Keystrokes{"E", {"e"}},
                                          Keystrokes{"AltE", {"alt+e"}},
-                                         Keystrokes{"EnterOnButton1", {"Left", "Return"}}),
+                                         Keystrokes{"EnterOnButton1", {"Left", "Return"}},
+                                         Keystrokes{"AltF4", {"alt+F4"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class InstallKeyTest : public WineLauncherTest, public testing::WithParamInterface<Keystrokes> {};
@@ -111,8 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpaceKeyTest, testing::ValuesIn(testsupport::kSpa
 
 class MissingFileTest : public WineLauncherTest {
 protected:
-    // The message box the keys bring up, its caption checked.
-    void ExpectMessageBox(const std::vector<std::string>& keys) {
+    // The message box the keys bring up, its caption checked, and closed
+    // with `dismissal`.
+    void ExpectMessageBox(const std::vector<std::string>& keys,
+                          const std::vector<std::string>& dismissal = {"Return"}) {
         if (!keys.empty()) Keys(keys);
         const auto box = WaitForMessageBox();
         ASSERT_TRUE(box) << "no message box";
@@ -121,8 +160,7 @@ protected:
         EXPECT_TRUE(StillRunning());
         EXPECT_FALSE(SetupStarted());
         ASSERT_TRUE(HasKeyboardFocus(*box)) << "the message box does not take the keys";
-        // Enter presses its OK button.
-        Keys({"Return"});
+        Keys(dismissal);
         EXPECT_TRUE(MessageBoxGone());
         EXPECT_TRUE(StillRunning());
         ASSERT_TRUE(HasKeyboardFocus(window())) << "the keys no longer reach the window";
@@ -137,6 +175,84 @@ TEST_F(MissingFileTest, AMissingSetupIsReportedAndTheWindowStays) {
     Keys({"Escape"});
     EXPECT_EQ(WaitForExit(), 0);
 }
+
+TEST_F(MissingFileTest, AltF4ClosesTheBoxAndNotTheWindow) {
+    fs::remove(Installer());
+    ASSERT_TRUE(Start());
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({"i"}, {"alt+F4"}));
+    EXPECT_TRUE(ShowsFocusOn(Focus::B1));
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
+class HoverUnderABoxTest : public WineLauncherTest, public testing::WithParamInterface<HoverUnderABox> {};
+
+// In a virtual desktop: there Wine follows the pointer across its windows
+// itself, and a window disabled under a modal box no longer counts as the
+// one the pointer is over.
+TEST_P(HoverUnderABoxTest, TheButtonStaysGrownWhileThePointerRestsOnIt) {
+    fs::remove(Installer());
+    fs::remove(ReadMe());
+    ASSERT_TRUE(StartInVirtualDesktop());
+    const HoverUnderABox& h = GetParam();
+    const Control& b = *h.hovered;
+    // Until the key, B1 has the focus.
+    const bool b1 = &b == &kB1;
+    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(client().x + b.left + b.width / 2),
+                        std::to_string(client().y + b.top + b.height / 2)}),
+              0);
+    ASSERT_TRUE(Eventually([&] {
+        return bool(EdgesAt(screen_, client(), Grown(b), b1 ? kBlack : kHighlight, b1 ? kBlack : kDarkShadow));
+    }, 10s)) << "the button does not grow";
+
+    Keys({h.key});
+    const std::optional<WindowId> box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message box";
+    ASSERT_TRUE(HasKeyboardFocus(*box));
+    EXPECT_TRUE(FocusShown(screen_, client(), h.focus, false, 10s));
+    EXPECT_FALSE(Eventually([&] { return !EdgesAt(screen_, client(), Grown(b), h.leftTop, h.rightBottom); },
+                            kHoverWatch))
+        << "the button shrank while the box was up";
+
+    Keys({"Return"});
+    ASSERT_TRUE(MessageBoxGone());
+    ASSERT_TRUE(ShowsFocusOn(h.focus));
+    EXPECT_TRUE(EdgesAt(screen_, client(), Grown(b), h.leftTop, h.rightBottom)) << "once the box has gone";
+    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(client().x + 60), std::to_string(client().y + 300)}), 0);
+    EXPECT_TRUE(Eventually([&] { return bool(EdgesAt(screen_, client(), b, h.leftTop, h.rightBottom)); }, 10s))
+        << "the button does not shrink back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hovers, HoverUnderABoxTest, testing::ValuesIn(kHoversUnderABox),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Activation regained by a click.
+class ReactivationTest : public MissingFileTest, public testing::WithParamInterface<Reactivation> {};
+
+TEST_P(ReactivationTest, AClickInTheWindowMakesItActiveAgain) {
+    // Clicks on B1 and B2 report what is missing; the box goes with Enter.
+    fs::remove(Installer());
+    fs::remove(ReadMe());
+    ASSERT_TRUE(Start());
+    screen_.Activate(screen_.ShowOwnWindow({20, 20, 200, 100}));
+    ASSERT_TRUE(FocusShown(screen_, client(), Focus::B1, false, 10s));
+
+    const Control* c = GetParam().click;
+    const int x = c ? c->left + c->width / 2 : 60, y = c ? c->top + c->height / 2 : 300;
+    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(client().x + x), std::to_string(client().y + y),
+                        "click", "1"}),
+              0);
+    if (c) {
+        ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({}));
+    }
+    EXPECT_TRUE(ShowsFocusOn(GetParam().focus)) << "the window did not become active";
+    ASSERT_TRUE(HasKeyboardFocus(window())) << "the keys do not reach the window";
+    Keys({"Tab"});
+    EXPECT_TRUE(ShowsFocusOn(GetParam().afterTab));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, ReactivationTest, testing::ValuesIn(kReactivations),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Informatii opens the read-me in the program registered for text files,
 // the read-me's folder its working folder, once for each press.

@@ -6,6 +6,12 @@ namespace wine {
 
 const char* const kMediumName = u8"Velmora 5 — kit 'é' $HOME; `x` & 100% !";
 
+namespace {
+// Wine names a virtual desktop's X window after the desktop.
+const char* const kVirtualDesktop = "AutorunE2E";
+const char* const kVirtualDesktopWindow = "AutorunE2E - Wine desktop";
+}  // namespace
+
 void WineLauncherTest::SetUp() {
     ASSERT_TRUE(screen_.connected()) << "no X display";
     for (const char* setting : {"AUTORUN_WINE_RUN", "AUTORUN_WINE_PREFIX", "AUTORUN_EXE", "AUTORUN_STANDIN_EXE"})
@@ -47,6 +53,13 @@ testing::AssertionResult WineLauncherTest::NeedsDesktopTool() {
 }
 
 void WineLauncherTest::TearDown() {
+    if (virtualDesktop_) {
+        // Only a program on the desktop sees its windows; the desktop ends with the last of them.
+        RunWine({"explorer", std::string("/desktop=") + kVirtualDesktop, Setting("AUTORUN_DESKTOP_TOOL_EXE"), "close",
+                 kLauncherClass});
+        EXPECT_TRUE(Eventually([&] { return screen_.WindowsTitled(kVirtualDesktopWindow).empty(); }, 20s))
+            << "the virtual desktop stays";
+    }
     StopLauncher();
     // A launcher another program started outlives the end of that program.
     if (!Setting("AUTORUN_DESKTOP_TOOL_EXE").empty() && !LauncherWindows().empty()) OnLauncherWindows("close");
@@ -69,6 +82,26 @@ testing::AssertionResult WineLauncherTest::Start(const std::string& program, con
     return WaitUntilShown(Centred());
 }
 
+testing::AssertionResult WineLauncherTest::StartInVirtualDesktop() {
+    if (auto tool = NeedsDesktopTool(); !tool) return tool;
+    const std::string desktop = std::string("/desktop=") + kVirtualDesktop + "," + std::to_string(screen_.width()) +
+                                "x" + std::to_string(screen_.height());
+    if (auto started = Launch("explorer", {desktop, WindowsPath(LauncherProgram())}); !started) return started;
+    virtualDesktop_ = true;
+    return WaitUntilShown(Centred());
+}
+
+std::vector<WindowId> WineLauncherTest::ProgramWindows() const {
+    // The programs of a virtual desktop are started by its own process, not by ours.
+    if (!virtualDesktop_) return launcher_.Windows(screen_);
+    std::vector<WindowId> inside;
+    for (WindowId desktop : screen_.WindowsTitled(kVirtualDesktopWindow)) {
+        const std::vector<WindowId> windows = screen_.ViewableChildren(desktop);
+        inside.insert(inside.end(), windows.begin(), windows.end());
+    }
+    return inside;
+}
+
 testing::AssertionResult WineLauncherTest::Launch(const std::string& exe, const std::vector<std::string>& arguments,
                                                   const EnvironmentChanges& changes, const fs::path& folder) {
     // Nowhere near a button: hovering one would grow it.
@@ -89,7 +122,7 @@ testing::AssertionResult WineLauncherTest::WaitUntilShown(const Box& where) {
     std::string last = "no window of the launcher's";
     const bool ready = Eventually(
         [&] {
-            std::vector<WindowId> candidates = launcher_.Windows(screen_);
+            std::vector<WindowId> candidates = ProgramWindows();
             // Started by another program, it is no process of ours.
             if (candidates.empty())
                 for (const DesktopWindow& d : LauncherWindows()) candidates.push_back(d.x11);
@@ -105,7 +138,8 @@ testing::AssertionResult WineLauncherTest::WaitUntilShown(const Box& where) {
                 state << "window at " << client_ << ", picture pixel " << picture << ", B1 face " << face
                       << (focused ? "" : ", no keyboard focus");
                 last = state.str();
-                return client_ == where && Near(picture, SplashAt(20, 20), 8) && face == kActiveCaption && focused;
+                if (client_ == where && Near(picture, SplashAt(20, 20), 8) && face == kActiveCaption && focused)
+                    return true;
             }
             return false;
         },
@@ -121,12 +155,19 @@ std::optional<SetupRecord> WineLauncherTest::WaitForSetup(Clock::duration timeou
     return SetupRecord{fields[0], fields[1], {fields.begin() + 2, fields.end()}};
 }
 
+std::vector<WindowId> WineLauncherTest::OtherWindows() const {
+    const std::vector<long> process = screen_.Cardinals(window_, "_NET_WM_PID");
+    std::vector<WindowId> others;
+    for (WindowId w : ProgramWindows())
+        if (w != window_ && screen_.Cardinals(w, "_NET_WM_PID") == process) others.push_back(w);
+    return others;
+}
+
 std::optional<WindowId> WineLauncherTest::WaitForMessageBox() const {
     std::optional<WindowId> box;
     Eventually(
         [&] {
-            for (WindowId w : launcher_.Windows(screen_))
-                if (w != window_) box = w;
+            for (WindowId w : OtherWindows()) box = w;
             return box.has_value();
         },
         20s);
@@ -171,12 +212,7 @@ std::vector<std::string> WineLauncherTest::MessageBoxTexts() const {
 }
 
 bool WineLauncherTest::MessageBoxGone() const {
-    return Eventually(
-        [&] {
-            const std::vector<WindowId> windows = launcher_.Windows(screen_);
-            return windows.size() == 1 && windows.front() == window_;
-        },
-        20s);
+    return Eventually([&] { return OtherWindows().empty(); }, 20s);
 }
 
 bool WineLauncherTest::HasKeyboardFocus(WindowId window, Clock::duration timeout) const {

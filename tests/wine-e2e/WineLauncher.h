@@ -55,6 +55,10 @@ protected:
     // waits until its window is up, centred, painted and has the keyboard
     // focus.
     testing::AssertionResult Start(const std::string& program = {}, const fs::path& folder = {});
+    // Starts the launcher as Start does, in a Wine virtual desktop as large
+    // as the screen (explorer /desktop): one X window holds the desktop and
+    // Wine works out itself which window the pointer is over, as Windows does.
+    testing::AssertionResult StartInVirtualDesktop();
     // Starts `exe` (the launcher, or a program that starts it) with
     // `arguments`, in `folder` when one is named, and with the stand-ins'
     // settings and `changes` in its environment.
@@ -83,6 +87,12 @@ protected:
     void ForgetStarts() const { fs::remove(record_); }
     // Waits for a second window of the launcher's: its message box.
     std::optional<WindowId> WaitForMessageBox() const;
+    // The launcher process's windows but its own: its message box. Those of
+    // other processes (a virtual desktop's, a started program's) are not.
+    std::vector<WindowId> OtherWindows() const;
+    // The viewable windows of the programs started, or those on the
+    // virtual desktop.
+    std::vector<WindowId> ProgramWindows() const;
     // The caption and the texts of the message box on the desktop, read
     // through Windows; empty if none is up.
     std::vector<std::string> MessageBoxTexts() const;
@@ -110,6 +120,7 @@ private:
     fs::path driveLink_;  // the prefix's link that makes the medium a drive
     std::string drive_;   // "M:", or empty
     WineProgram launcher_;
+    bool virtualDesktop_ = false;
     WindowId window_ = 0;
     Box client_;
 };

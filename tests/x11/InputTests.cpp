@@ -2,6 +2,7 @@
 #include "Keysyms.h"
 #include "TestSupport.h"
 
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -80,6 +81,42 @@ TEST_F(InputTest, KeysArriveAsWindowsVirtualKeysWithModifiersAndCharacters) {
     }
 }
 
+// NumLock as the server holds it: the key event's state says it, whichever
+// modifier the keyboard map gave it.
+TEST_F(InputTest, KeypadTypesDigitsWhileNumLockIsOn) {
+    Display* d = desktop_.display();
+    const unsigned numLock = XkbKeysymToModifiers(d, XK_Num_Lock);
+    ASSERT_NE(numLock, 0u) << "the keyboard has no NumLock";
+    struct Unlock {
+        Display* d;
+        unsigned mask;
+        ~Unlock() {
+            XkbLockModifiers(d, XkbUseCoreKbd, mask, 0);
+            XSync(d, False);
+        }
+    } unlock{d, numLock};
+    ASSERT_TRUE(XkbLockModifiers(d, XkbUseCoreKbd, numLock, numLock));
+    XSync(d, False);
+    struct Case {
+        const char* key;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"KP_Right", {"keydown 66", "char 6", "keyup 66"}},
+        {"KP_Insert", {"keydown 60", "char 0", "keyup 60"}},
+        {"KP_Delete", {"keydown 6E", "char .", "keyup 6E"}},
+        // xdotool lets go of Shift first: the release is the digit's, as on Windows.
+        {"shift+KP_Up", {"keydown 26", "keyup 68"}},
+        {"KP_Enter", {"keydown 0D", "keyup 0D"}},
+    };
+    for (const Case& c : cases) {
+        w.events->log.clear();
+        Xdotool({"key", c.key});
+        RunUntilClosed(w);
+        EXPECT_EQ(Keys(), c.expected) << "xdotool key " << c.key;
+    }
+}
+
 // The keys the layer knows, by X's own keysyms: the shared table numbers
 // them itself, without X's headers.
 TEST(KeysymTest, XKeysymsReadAsWindowsVirtualKeys) {
@@ -104,9 +141,38 @@ TEST(KeysymTest, XKeysymsReadAsWindowsVirtualKeys) {
         {XK_Scroll_Lock, 0, 0},
     };
     for (const Case& c : cases) {
-        const linux_desktop::VirtualKey key = linux_desktop::TranslateKey(linux_desktop::Keysym(c.keysym), 0);
+        const linux_desktop::VirtualKey key = linux_desktop::TranslateKey(linux_desktop::Keysym(c.keysym), 0, false);
         EXPECT_EQ(key.code, c.code) << XKeysymToString(c.keysym);
         EXPECT_EQ(key.modifiers, c.modifiers) << XKeysymToString(c.keysym);
+    }
+}
+
+// With NumLock on the keypad's keys are its digits and decimal point; Shift
+// takes NumLock back for the key and is not reported with it, as on Windows.
+TEST(KeysymTest, KeypadKeysAreDigitsWhileNumLockIsOn) {
+    struct Case {
+        KeySym keysym;
+        unsigned held;
+        int code;
+        unsigned modifiers;
+    };
+    const Case cases[] = {
+        {XK_KP_Insert, 0, VK_NUMPAD0, 0},      {XK_KP_End, 0, VK_NUMPAD0 + 1, 0},
+        {XK_KP_Down, 0, VK_NUMPAD0 + 2, 0},    {XK_KP_Next, 0, VK_NUMPAD0 + 3, 0},
+        {XK_KP_Left, 0, VK_NUMPAD0 + 4, 0},    {XK_KP_Begin, 0, VK_NUMPAD0 + 5, 0},
+        {XK_KP_Right, 0, VK_NUMPAD0 + 6, 0},   {XK_KP_Home, 0, VK_NUMPAD0 + 7, 0},
+        {XK_KP_Up, 0, VK_NUMPAD0 + 8, 0},      {XK_KP_Prior, 0, VK_NUMPAD0 + 9, 0},
+        {XK_KP_Delete, 0, VK_DECIMAL, 0},      {XK_KP_Right, AltKey, VK_NUMPAD0 + 6, AltKey},
+        {XK_KP_Right, ShiftKey, VK_RIGHT, 0},  {XK_KP_Up, ShiftKey | CtrlKey, VK_UP, CtrlKey},
+        {XK_KP_Delete, ShiftKey, VK_DELETE, 0}, {XK_KP_Enter, 0, VK_RETURN, 0},
+        {XK_Right, 0, VK_RIGHT, 0},            {XK_Right, ShiftKey, VK_RIGHT, ShiftKey},
+        {XK_Tab, ShiftKey, VK_TAB, ShiftKey},
+    };
+    for (const Case& c : cases) {
+        const linux_desktop::VirtualKey key =
+            linux_desktop::TranslateKey(linux_desktop::Keysym(c.keysym), c.held, true);
+        EXPECT_EQ(key.code, c.code) << XKeysymToString(c.keysym) << " held " << c.held;
+        EXPECT_EQ(key.modifiers, c.modifiers) << XKeysymToString(c.keysym) << " held " << c.held;
     }
 }
 
