@@ -2,6 +2,8 @@
 // what the launcher says when there is nothing to start.
 #include "LauncherFixture.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 namespace e2e {
@@ -95,18 +97,18 @@ struct PlantedFile {
 };
 void PrintTo(const PlantedFile& p, std::ostream* out) { *out << p.name; }
 
-class PlantedFileTest : public ActionTest, public testing::WithParamInterface<PlantedFile> {
+class PlantedFileTest : public ActionTest {
 protected:
-    // Makes `path` what GetParam() names; what it links to is in the test's
-    // own folder, outside the medium.
-    void Plant(const fs::path& path) const {
+    // Makes `path` `what`; what it links to is in the test's own folder,
+    // outside the medium.
+    void Plant(const fs::path& path, Planted what) const {
         const fs::path bin = root_.path() / "planted";
         fs::create_directories(bin);
         const fs::path program = bin / "program", script = bin / "script";
         // The temporary folder's path holds no quote.
         const std::string body = "exec '" + program.string() + "' \"$0\"\n";
         fs::remove(path);
-        switch (GetParam().what) {
+        switch (what) {
             case Planted::PlainText: WriteFile(path, "Velmora 5\n"); break;
             case Planted::ExecutableText: WriteExecutable(path, "Velmora 5\n"); break;
             case Planted::ShellScript:
@@ -145,12 +147,12 @@ private:
     }
 };
 
-class PlantedReadMeTest : public PlantedFileTest {};
+class PlantedReadMeTest : public PlantedFileTest, public testing::WithParamInterface<PlantedFile> {};
 
 // The read-me's name makes it a document: it opens in the viewer, whatever it
 // holds or points at, and nothing of it runs.
 TEST_P(PlantedReadMeTest, OpensInTheViewerAndNothingRuns) {
-    Plant(ReadMe());
+    Plant(ReadMe(), GetParam().what);
     ASSERT_TRUE(Start());
     Keys({"n"});
     const std::vector<Record> started = WaitForRecords(1);
@@ -174,12 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PlantedFile{"LinkToScript", Planted::LinkToScript}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class PlantedInstallerTest : public PlantedFileTest {};
+class PlantedInstallerTest : public PlantedFileTest, public testing::WithParamInterface<PlantedFile> {};
 
 // The installer's name is a Windows program's: what it holds decides, and
 // every kind of program starts, in its folder, the viewer never.
 TEST_P(PlantedInstallerTest, StartsInItsFolder) {
-    Plant(Installer());
+    Plant(Installer(), GetParam().what);
     ASSERT_TRUE(Start());
     Keys({"i"});
     const std::vector<Record> started = WaitForRecords(1);
@@ -197,6 +199,28 @@ INSTANTIATE_TEST_SUITE_P(Installers, PlantedInstallerTest,
                                          PlantedFile{"LinkToProgram", Planted::LinkToProgram},
                                          PlantedFile{"LinkToScript", Planted::LinkToScript}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Where GIO is not installed (without-gio.sh hides it), no name's type can
+// be asked, and nothing can open a document: the read-me is reported
+// whatever it is, and nothing starts, not even the installer.
+using WithoutGioTest = PlantedFileTest;
+
+TEST_F(WithoutGioTest, AReadMeThatIsAScriptIsReportedAndNothingRuns) {
+    ASSERT_EQ(dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL), nullptr) << "GIO is there: run through without-gio.sh";
+    Plant(ReadMe(), Planted::ShellScript);
+    ASSERT_TRUE(Start());
+    Keys({"i"});
+    // Once the read-me's box is up, the install handler has long returned,
+    // and a program it started has passed its exec.
+    Keys({"n"});
+    const std::optional<WindowId> box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message box for the read-me";
+    Keys({"Return"});
+    ASSERT_TRUE(MessageBoxGone());
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(RecordsFolder(), std::vector<std::string>{}) << "something ran";
+}
 
 struct Medium {
     const char* name;
