@@ -31,12 +31,14 @@ done
 
 set -- $copies
 status=0
+check=0
 for program in build/linux/Autorun build/windows/Autorun.exe; do
+  check=$((check + 1))
   if cmp -s "$1/$program" "$2/$program"; then
-    echo "$program: the same $(wc -c <"$1/$program") bytes from both folders"
+    echo "ok $check - $program: the same $(wc -c <"$1/$program") bytes from both folders"
   else
-    echo "$program differs between the two folders: $(cmp "$1/$program" "$2/$program" 2>&1)," \
-      "$(cmp -l "$1/$program" "$2/$program" 2>/dev/null | wc -l) bytes in all" >&2
+    echo "not ok $check - $program differs between the two folders: $(cmp "$1/$program" "$2/$program" 2>&1)," \
+      "$(cmp -l "$1/$program" "$2/$program" 2>/dev/null | wc -l) bytes in all"
     status=1
   fi
 done
