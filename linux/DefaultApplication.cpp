@@ -1,7 +1,8 @@
-// GIO knows the desktop's choice of application, but GIO, GObject and GLib
-// cost the loader more at start-up than every other library of the program
-// together, and most starts open no document. So GIO is loaded when the
-// first document is opened, and the program does not even need it to start.
+// GIO knows the desktop's file types and its choice of application, but GIO,
+// GObject and GLib cost the loader more at start-up than every other library
+// of the program together, and most starts open no document. So GIO is
+// loaded when a file is first opened or started, and the program does not
+// even need it to start.
 #include "DefaultApplication.h"
 
 #include "SessionBus.h"
@@ -22,7 +23,8 @@ namespace {
     X(g_file_new_for_path) X(g_file_get_uri) X(g_file_query_default_handler)                     \
     X(g_desktop_app_info_get_type) X(g_type_check_instance_is_a)                                 \
     X(g_desktop_app_info_launch_uris_as_manager) X(g_desktop_app_info_has_key) X(g_object_unref) \
-    X(g_app_launch_context_new) X(g_app_launch_context_unsetenv) X(g_error_free) X(g_free)
+    X(g_app_launch_context_new) X(g_app_launch_context_unsetenv) X(g_error_free) X(g_free)       \
+    X(g_content_type_guess) X(g_content_type_is_a) X(g_content_type_is_unknown)
 
 struct Gio {
 #define AUTORUN_DECLARE(name) decltype(&::name) name = nullptr;
@@ -77,6 +79,21 @@ void EnterFolder(gpointer folder) {
 }
 
 }  // namespace
+
+bool NameGivesNoDocumentType(const std::string& path) {
+    const Gio* gio = LoadGio();
+    if (!gio) return false;
+    // The name alone, as GIO types a local file before it looks inside:
+    // a glob that matches settles it.
+    std::unique_ptr<char, Free> type((gio->g_content_type_guess)(path.c_str(), nullptr, 0, nullptr), {gio});
+    if (!type) return false;
+    // Scripts are kinds of application/x-executable; a Windows program's type
+    // is not, and newer shared-mime-info calls it application/x-msdownload,
+    // keeping this name as an alias, which GIO resolves.
+    return (gio->g_content_type_is_unknown)(type.get()) ||
+           (gio->g_content_type_is_a)(type.get(), "application/x-executable") ||
+           (gio->g_content_type_is_a)(type.get(), "application/x-ms-dos-executable");
+}
 
 bool OpenWithDefaultApplication(const std::string& path, const std::string& folder) {
     const Gio* gio = LoadGio();

@@ -40,7 +40,8 @@ void KeepSessionBusFromStarting() {
     // setenv races with any other thread that reads the environment. This
     // runs before the first frame, while ours is the only thread: the
     // accessibility bridge is loaded after the first frame, and GIO, whose
-    // first use starts GLib's worker thread, only once a document is opened.
+    // first use starts GLib's worker thread, only once a button opens or
+    // starts a file.
     addressIsOurs = setenv(kAddressVariable, kNowhere, 1) == 0;
 }
 

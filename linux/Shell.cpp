@@ -195,7 +195,14 @@ bool FileExists(const std::string& path) {
 
 int ShellOpen(const ShellOpenRequest& request) {
     if (!FileExists(request.file)) return kFileNotFound;
-    const bool program = access(request.file.c_str(), X_OK) == 0 && NativeProgram(request.file);
+    // As the Windows shell decides, by the name first: a name of a document's
+    // type is opened as that document, whatever the file's execute bit, its
+    // first bytes or where a link points. What the file holds decides only
+    // for the other names; it is asked first, as it is cheap and most
+    // documents fail it, so that the name's type is looked up only where it
+    // can change the outcome.
+    const bool program = access(request.file.c_str(), X_OK) == 0 && NativeProgram(request.file) &&
+                         NameGivesNoDocumentType(request.file);
     return program ? StartProgram(request) : OpenDocument(request);
 }
 

@@ -3,6 +3,8 @@
 #include "LauncherFixture.h"
 #include "SpaceKeys.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 namespace e2e {
@@ -84,16 +86,141 @@ INSTANTIATE_TEST_SUITE_P(
                     Action{{"EnterOnB2", {"Tab", "Return"}}, "viewer"}),
     [](const auto& info) { return std::string(info.param.trigger.name); });
 
-// As every file shows on exFAT, NTFS or a disc without Rock Ridge.
-TEST_F(ActionTest, AnExecutableReadMeStillOpensInTheViewer) {
-    fs::permissions(ReadMe(), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add);
+// What may be planted beside the launcher in a file's place, as a download
+// folder, an exFAT stick (every file executable) or a disc with links may
+// hold it. Whatever runs leaves a record in the records folder: the
+// programs are copies of the recorder, the scripts start one.
+enum class Planted { PlainText, ExecutableText, ShellScript, EnvSplitScript, NativeProgram, LinkToProgram, LinkToScript };
+
+struct PlantedFile {
+    const char* name;
+    Planted what;
+};
+void PrintTo(const PlantedFile& p, std::ostream* out) { *out << p.name; }
+
+class PlantedFileTest : public ActionTest {
+protected:
+    // Makes `path` `what`; what it links to is in the test's own folder,
+    // outside the medium.
+    void Plant(const fs::path& path, Planted what) const {
+        const fs::path bin = root_.path() / "planted";
+        fs::create_directories(bin);
+        const fs::path program = bin / "program", script = bin / "script";
+        // The temporary folder's path holds no quote.
+        const std::string body = "exec '" + program.string() + "' \"$0\"\n";
+        fs::remove(path);
+        switch (what) {
+            case Planted::PlainText: WriteFile(path, "Velmora 5\n"); break;
+            case Planted::ExecutableText: WriteExecutable(path, "Velmora 5\n"); break;
+            case Planted::ShellScript:
+                CopyProgram(RECORDER_PROGRAM, program);
+                WriteExecutable(path, "#!/bin/sh\n" + body);
+                break;
+            case Planted::EnvSplitScript:
+                CopyProgram(RECORDER_PROGRAM, program);
+                WriteExecutable(path, "#!/usr/bin/env -S sh -eu\n" + body);
+                break;
+            case Planted::NativeProgram: CopyProgram(RECORDER_PROGRAM, path); break;
+            case Planted::LinkToProgram:
+                CopyProgram(RECORDER_PROGRAM, program);
+                fs::create_symlink(program, path);
+                break;
+            case Planted::LinkToScript:
+                CopyProgram(RECORDER_PROGRAM, program);
+                WriteExecutable(script, "#!/bin/sh\n" + body);
+                fs::create_symlink(script, path);
+                break;
+        }
+    }
+
+    // Everything in the records folder: what ran, and any stray file.
+    std::vector<std::string> RecordsFolder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(records())) names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+private:
+    static void WriteExecutable(const fs::path& path, const std::string& text) {
+        WriteFile(path, text);
+        fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add);
+    }
+};
+
+class PlantedReadMeTest : public PlantedFileTest, public testing::WithParamInterface<PlantedFile> {};
+
+// The read-me's name makes it a document: it opens in the viewer, whatever it
+// holds or points at, and nothing of it runs.
+TEST_P(PlantedReadMeTest, OpensInTheViewerAndNothingRuns) {
+    Plant(ReadMe(), GetParam().what);
     ASSERT_TRUE(Start());
     Keys({"n"});
     const std::vector<Record> started = WaitForRecords(1);
-    ASSERT_EQ(started.size(), 1u) << "the read-me was not opened";
+    ASSERT_EQ(started.size(), 1u) << "nothing was started";
     ExpectViewerRecord(started[0]);
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForExit(), 0);
+    const std::vector<std::string> left = RecordsFolder();
+    EXPECT_EQ(left.size(), 1u) << "more than the viewer ran: " << testing::PrintToString(left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadMes, PlantedReadMeTest,
+    testing::Values(PlantedFile{"PlainText", Planted::PlainText},
+                    // As every file shows on exFAT, NTFS or a disc without Rock Ridge.
+                    PlantedFile{"ExecutableText", Planted::ExecutableText},
+                    PlantedFile{"ShellScript", Planted::ShellScript},
+                    PlantedFile{"EnvSplitScript", Planted::EnvSplitScript},
+                    PlantedFile{"NativeProgram", Planted::NativeProgram},
+                    PlantedFile{"LinkToProgram", Planted::LinkToProgram},
+                    PlantedFile{"LinkToScript", Planted::LinkToScript}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class PlantedInstallerTest : public PlantedFileTest, public testing::WithParamInterface<PlantedFile> {};
+
+// The installer's name is a Windows program's: what it holds decides, and
+// every kind of program starts, in its folder, the viewer never.
+TEST_P(PlantedInstallerTest, StartsInItsFolder) {
+    Plant(Installer(), GetParam().what);
+    ASSERT_TRUE(Start());
+    Keys({"i"});
+    const std::vector<Record> started = WaitForRecords(1);
+    ASSERT_EQ(started.size(), 1u) << "nothing was started";
+    EXPECT_NE(started[0].program, "viewer") << "the installer was opened as a document";
+    EXPECT_EQ(started[0].folder, (medium() / "Velmora").string()) << "wrong working folder";
+    EXPECT_EQ(started[0].argv.back(), Installer().string()) << "not started as itself";
     CloseExpectingStarts(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installers, PlantedInstallerTest,
+                         testing::Values(PlantedFile{"ShellScript", Planted::ShellScript},
+                                         PlantedFile{"EnvSplitScript", Planted::EnvSplitScript},
+                                         PlantedFile{"NativeProgram", Planted::NativeProgram},
+                                         PlantedFile{"LinkToProgram", Planted::LinkToProgram},
+                                         PlantedFile{"LinkToScript", Planted::LinkToScript}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where GIO is not installed (without-gio.sh hides it), no name's type can
+// be asked, and nothing can open a document: the read-me is reported
+// whatever it is, and nothing starts, not even the installer.
+using WithoutGioTest = PlantedFileTest;
+
+TEST_F(WithoutGioTest, AReadMeThatIsAScriptIsReportedAndNothingRuns) {
+    ASSERT_EQ(dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL), nullptr) << "GIO is there: run through without-gio.sh";
+    Plant(ReadMe(), Planted::ShellScript);
+    ASSERT_TRUE(Start());
+    Keys({"i"});
+    // Once the read-me's box is up, the install handler has long returned,
+    // and a program it started has passed its exec.
+    Keys({"n"});
+    const std::optional<WindowId> box = WaitForMessageBox();
+    ASSERT_TRUE(box) << "no message box for the read-me";
+    Keys({"Return"});
+    ASSERT_TRUE(MessageBoxGone());
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_EQ(RecordsFolder(), std::vector<std::string>{}) << "something ran";
 }
 
 struct Medium {

@@ -308,6 +308,39 @@ TEST_F(DocumentTest, AWindowsInstallerGoesToTheApplicationForWindowsPrograms) {
     EXPECT_EQ(fields[3], installer);
 }
 
+// The name decides first, by the desktop's MIME globs: a name of a
+// document's type opens in its viewer even when the file is a program of
+// this machine with its execute bit, whatever the case of its letters or
+// whether it has an extension at all; a name of no type, or of a program's,
+// runs it.
+TEST_F(DocumentTest, ANameOfADocumentsTypeOpensEvenAProgram) {
+    RegisterViewer("", {"text/plain", "text/x-readme", "text/markdown"});
+    struct Case {
+        const char* name;
+        bool started;  // as a program, not opened in the viewer
+    };
+    const Case cases[] = {
+        {"Setup", true},       {"Setup.exe", true},   {"SETUP.EXE", true}, {"Setup.sh", true},
+        {"setup.bin", true},  // a glob for no type in particular
+        {"ReadMe.txt", false}, {"README.TXT", false}, {"README", false},   {"README.md", false},
+    };
+    for (const Case& c : cases) {
+        unlink(record.c_str());
+        const std::string file = root + "/" + c.name;
+        e2e::CopyProgram(RECORD_START_PROGRAM, file);
+        EXPECT_EQ(OpenInChild(file, "/usr/share"), 42) << c.name;
+        const std::vector<std::string> fields = WaitForRecord(record);
+        ASSERT_GE(fields.size(), 7u) << c.name;
+        if (c.started) {
+            EXPECT_EQ(fields[1], "1") << c.name << " was not started as a program";
+            EXPECT_EQ(fields[2], file) << c.name;
+        } else {
+            ASSERT_EQ(fields[1], "2") << c.name << " was not opened in its viewer";
+            EXPECT_EQ(fields[3], file) << c.name;
+        }
+    }
+}
+
 // Files that are no program of this machine go to the application registered
 // for their type, whatever their execute bit says. With one registered for
 // each type, a file wrongly started (which fails: ENOEXEC for a foreign
