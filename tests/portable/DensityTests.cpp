@@ -105,13 +105,13 @@ TEST_P(ScaledLauncher, PictureIsMadeOnceForTheDensity) {
     window->PaintPending();
     const std::vector<std::string> drawing = window->dc.Drawing();
     ASSERT_FALSE(drawing.empty());
-    // As decoded where the decoder scales (96 dpi and its eighth steps, its
-    // sizes rounded up); resampled, only what the window shows.
+    // As decoded at 96 dpi; resized from there at every other density, only
+    // what the window shows.
     const struct {
         int ppi;
         const char* bitmap;
-    } sizes[] = {{96, "495x500"}, {100, "513x493"}, {120, "619x625"}, {144, "743x750"}, {168, "867x875"},
-                 {192, "990x1000"}};
+    } sizes[] = {{96, "495x500"}, {100, "513x493"}, {120, "615x591"}, {144, "738x710"}, {168, "861x828"},
+                 {192, "984x946"}};
     const auto size = std::find_if(std::begin(sizes), std::end(sizes), [](const auto& s) { return s.ppi == GetParam(); });
     ASSERT_NE(size, std::end(sizes));
     EXPECT_EQ(drawing[0], std::string("DrawBitmap ") + size->bitmap + " at 0,0");
@@ -204,6 +204,10 @@ std::vector<std::uint8_t> Card(int width, int height) {
     return rgb;
 }
 
+vcl::PictureView Rgb(const std::vector<std::uint8_t>& rgb, int width, int height) {
+    return {width, height, rgb.data(), std::size_t(width) * 3, 3};
+}
+
 // The textbook bilinear resize, in floating point, pixel centres aligned.
 double BilinearAt(const std::vector<std::uint8_t>& rgb, int width, int height, double scale, int x, int y, int c) {
     auto at = [&](int sx, int sy) {
@@ -224,8 +228,8 @@ TEST(Resampling, FollowsASmoothReferenceWithoutBlocksAndKeepsFlatAreasFlat) {
         SCOPED_TRACE(ppi);
         const double scale = ppi / 96.0;
         const int scaledWidth = vcl::ScaledLength(width, ppi), scaledHeight = vcl::ScaledLength(height, ppi);
-        std::vector<std::uint8_t> out;
-        vcl::ResampleRgb({width, height, card.data()}, scaledWidth, scaledHeight, scaledWidth, scaledHeight, out);
+        vcl::PixelBuffer out;
+        vcl::ResamplePicture(Rgb(card, width, height), scaledWidth, scaledHeight, scaledWidth, scaledHeight, out);
         ASSERT_EQ(out.size(), std::size_t(scaledWidth) * scaledHeight * 3);
         double error = 0;
         int equalNeighbours = 0;
@@ -242,20 +246,44 @@ TEST(Resampling, FollowsASmoothReferenceWithoutBlocksAndKeepsFlatAreasFlat) {
         EXPECT_LT(equalNeighbours, scaledWidth * scaledHeight / 10);
     }
     const std::vector<std::uint8_t> flat(std::size_t(width) * height * 3, 77);
-    std::vector<std::uint8_t> out;
-    vcl::ResampleRgb({width, height, flat.data()}, 150, 100, 150, 100, out);
+    vcl::PixelBuffer out;
+    vcl::ResamplePicture(Rgb(flat, width, height), 150, 100, 150, 100, out);
     for (std::uint8_t v : out) ASSERT_EQ(v, 77);
 }
 
 TEST(Resampling, KeepsOnlyTheTopLeftPartAsTheWholeResizeHasIt) {
     const int width = 50, height = 30;
     const std::vector<std::uint8_t> card = Card(width, height);
-    std::vector<std::uint8_t> whole, part;
-    vcl::ResampleRgb({width, height, card.data()}, 100, 60, 100, 60, whole);
-    vcl::ResampleRgb({width, height, card.data()}, 100, 60, 73, 41, part);
+    vcl::PixelBuffer whole, part;
+    vcl::ResamplePicture(Rgb(card, width, height), 100, 60, 100, 60, whole);
+    vcl::ResamplePicture(Rgb(card, width, height), 100, 60, 73, 41, part);
     ASSERT_EQ(part.size(), std::size_t(73) * 41 * 3);
     for (int y = 0; y < 41; ++y)
         for (int x = 0; x < 73 * 3; ++x) ASSERT_EQ(part[std::size_t(y) * 73 * 3 + x], whole[std::size_t(y) * 100 * 3 + x]) << x / 3 << "," << y;
+}
+
+// A screen's four-byte pixels, rows padded beyond the picture: each byte
+// resized as its channel of the three-byte picture is, the unused one too.
+TEST(Resampling, ScreenPixelsComeOutAsTheirThreeBytesWould) {
+    const int width = 41, height = 27, stride = width * 4 + 12;
+    const std::vector<std::uint8_t> card = Card(width, height);
+    std::vector<std::uint8_t> bgrx(std::size_t(stride) * height, 0xEE);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                bgrx[std::size_t(y) * stride + x * 4 + c] = card[(std::size_t(y) * width + x) * 3 + c];
+    for (int ppi : {192, 110, 80}) {
+        SCOPED_TRACE(ppi);
+        const int w = vcl::ScaledLength(width, ppi), h = vcl::ScaledLength(height, ppi);
+        vcl::PixelBuffer three, four;
+        vcl::ResamplePicture(Rgb(card, width, height), w, h, w - 3, h - 2, three);
+        vcl::ResamplePicture({width, height, bgrx.data(), std::size_t(stride), 4}, w, h, w - 3, h - 2, four);
+        ASSERT_EQ(four.size(), std::size_t(w - 3) * (h - 2) * 4);
+        for (std::size_t p = 0; p < four.size() / 4; ++p) {
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(four[p * 4 + c], three[p * 3 + c]) << "pixel " << p << ", byte " << c;
+            ASSERT_EQ(four[p * 4 + 3], 0xEE) << "pixel " << p;
+        }
+    }
 }
 
 }  // namespace
