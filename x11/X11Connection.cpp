@@ -1,10 +1,10 @@
 #include "X11Connection.h"
 
+#include "DesktopResources.h"
 #include "RandrMonitors.h"
 #include "XResource.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xresource.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <type_traits>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace plat::x11 {
@@ -72,44 +73,13 @@ bool IsInput(const XEvent& event) {
     }
 }
 
-struct DatabaseDeleter {
-    void operator()(XrmDatabase database) const { XrmDestroyDatabase(database); }
-};
-using OwnedDatabase = std::unique_ptr<std::remove_pointer_t<XrmDatabase>, DatabaseDeleter>;
-
-// A density as Xft.dpi gives it ("192", "120.5"), to the nearest whole
-// number; 0 for anything else. Read by hand: strtod would follow the locale.
-int ParseDpi(const char* text, unsigned size) {
-    double value = 0, unit = 1;
-    bool digits = false, point = false;
-    for (unsigned i = 0; i < size && text[i]; ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digits = true;
-            if (point) value += (unit /= 10) * (c - '0');
-            else value = value * 10 + (c - '0');
-            if (value > 10000) return 0;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else if (c != ' ' && c != '\t') {
-            return 0;
-        }
-    }
-    return digits ? int(value + 0.5) : 0;
-}
-
 // Xft.dpi from the display's resources (RESOURCE_MANAGER, what `xrdb -merge`
-// sets), which Xlib fetched with the connection: where Xft, GTK and Qt look.
-int ResourceDpi(Display* d) {
-    const char* all = XResourceManagerString(d);
-    if (!all) return 0;
-    XrmInitialize();
-    OwnedDatabase database(XrmGetStringDatabase(all));
-    char* type = nullptr;
-    XrmValue value{};
-    if (!database || !XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) || !value.addr)
-        return 0;
-    return ParseDpi(value.addr, value.size);
+// sets), where Xft, GTK and Qt look, read as Xft reads it; 0 where it is
+// not set or not a number. Rounded to the nearest whole density.
+int ResourceDpi(const ResourceString& resources) {
+    const std::optional<std::string> value = resources.Value("Xft", "dpi");
+    const std::optional<double> dpi = value ? LeadingNumber(*value) : std::nullopt;
+    return dpi && *dpi > 0 && *dpi < 100000 ? int(*dpi + 0.5) : 0;
 }
 
 // The bits a pixel of `depth` takes in the server's Z-format images; 0 for
@@ -180,7 +150,11 @@ bool Connection::Open(std::string& error) {
     XInternAtoms(d, names, int(count), False, atoms);
     for (std::size_t i = 0; i < count; ++i) atoms_.*kAtomNames[i].slot = atoms[i];
 
-    const int dpi = ResourceDpi(d);
+    // Fetched by Xlib with the connection.
+    const char* serverResources = XResourceManagerString(d);
+    const ResourceString resources(serverResources ? serverResources : "");
+    InstallXftDefaults(d, resources);
+    const int dpi = ResourceDpi(resources);
     pixelsPerInch_ = dpi >= kLeastDpi && dpi <= kMostDpi ? dpi : 96;
 
     randrRequestCode_ = RandrRequestCode(d);
