@@ -154,6 +154,9 @@ DecodedLayout ScreenLayout() { return Sys().HasScreenBitmaps() ? DecodedLayout::
 
 }  // namespace
 
+TJPEGImage::TJPEGImage() = default;
+TJPEGImage::~TJPEGImage() = default;
+
 bool TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error) {
     data_ = data;
     size_ = size;
@@ -177,28 +180,39 @@ bool TJPEGImage::Decode(std::string& error) {
 
 bool TJPEGImage::ScaleForPPI(int ppi, int shownWidth, int shownHeight) {
     std::string error;
+    bitmap_.reset();
+    resizer_.reset();
     if ((decoded_.empty() || decodedLayout_ != ScreenLayout()) && !Decode(error)) return false;
-    const PixelBuffer pixels = std::move(decoded_);
-    decoded_.clear();
     const bool screen = decodedLayout_ == DecodedLayout::Bgrx;
     const int bytes = screen ? 4 : 3;
+    const std::size_t stride = std::size_t(decodedWidth_) * std::size_t(bytes);
     width_ = ScaledLength(decodedWidth_, ppi);
     height_ = ScaledLength(decodedHeight_, ppi);
     const int keepWidth = std::min(width_, shownWidth), keepHeight = std::min(height_, shownHeight);
     // At 96 dpi as decoded, only what is seen of it where the screen's own
     // pixels go up as they are (else the window cuts the rest off as it
-    // draws). At any other density it is resized from there, only as far as
-    // the window shows it: libjpeg's own enlargement would scale each of its
-    // 8x8 blocks on its own and show their grid.
+    // draws); the system holds it from then on.
     if (width_ == decodedWidth_ && height_ == decodedHeight_) {
-        bitmap_ = screen ? Sys().CreateScreenBitmap(keepWidth, keepHeight, pixels.data(),
-                                                    std::size_t(decodedWidth_) * 4)
+        const PixelBuffer pixels = std::move(decoded_);
+        decoded_.clear();
+        bitmap_ = screen ? Sys().CreateScreenBitmap(keepWidth, keepHeight, pixels.data(), stride)
                          : Sys().CreateBitmap(decodedWidth_, decodedHeight_, pixels.data());
         return bitmap_ != nullptr;
     }
+    // At any other density resized from there, only as far as the window
+    // shows it (libjpeg's own enlargement would scale each of its 8x8 blocks
+    // on its own and show their grid): where the platform can, each area as
+    // it is drawn, from the pixels as decoded, which stay; else all of it now.
+    const PictureView view{decodedWidth_, decodedHeight_, decoded_.data(), stride, bytes};
+    if (screen) {
+        resizer_ = std::make_unique<PictureResizer>(view, width_, height_, keepWidth, keepHeight);
+        bitmap_ = Sys().CreateSourcedBitmap(keepWidth, keepHeight, *resizer_);
+        if (bitmap_) return true;
+        resizer_.reset();
+    }
     PixelBuffer kept;
-    ResamplePicture({decodedWidth_, decodedHeight_, pixels.data(), std::size_t(decodedWidth_) * std::size_t(bytes), bytes},
-                    width_, height_, keepWidth, keepHeight, kept);
+    ResamplePicture(view, width_, height_, keepWidth, keepHeight, kept);
+    decoded_.clear();
     bitmap_ = screen ? Sys().CreateScreenBitmap(keepWidth, keepHeight, kept.data(), std::size_t(keepWidth) * 4)
                      : Sys().CreateBitmap(keepWidth, keepHeight, kept.data());
     return bitmap_ != nullptr;

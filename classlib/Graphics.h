@@ -119,6 +119,7 @@ private:
 };
 
 class TGraphic;
+class PictureResizer;
 
 // A drawing surface over a device context it does not own. Pen, brush and
 // font are handed to the device context before each drawing operation.
@@ -163,6 +164,8 @@ public:
 // density of the screen it is shown on.
 class TJPEGImage : public TGraphic {
 public:
+    TJPEGImage();
+    ~TJPEGImage() override;
     // Decodes the picture at its own size, which every density starts from.
     // `data` must outlive the image: a later change of density decodes it
     // again rather than keeping the pixels meanwhile.
@@ -183,8 +186,11 @@ private:
     std::size_t size_ = 0;
     int width_ = 0, height_ = 0;
     DecodedLayout decodedLayout_ = DecodedLayout::Rgb;
-    PixelBuffer decoded_;  // until the bitmap is made
+    // Until the bitmap is made; kept while a resizer makes it as it is drawn.
+    PixelBuffer decoded_;
     int decodedWidth_ = 0, decodedHeight_ = 0;
+    std::unique_ptr<PictureResizer> resizer_;
+    // Last, as it may draw from the resizer until it goes.
     std::unique_ptr<plat::Bitmap> bitmap_;
 };
 

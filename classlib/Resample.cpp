@@ -31,16 +31,7 @@ double CatmullRom(double x) {
     return 0;
 }
 
-// For each kept output pixel of an axis, the run of `count` source pixels it
-// is made of, from `firsts` (those beyond the picture's edge stand for the
-// edge pixel), and their weights, summing to exactly one so that flat areas
-// stay flat.
-struct Taps {
-    int count = 0;
-    int first = 0, last = 0;  // the source pixels any kept output pixel reads
-    std::vector<int> firsts;
-    std::vector<std::int16_t> weights;  // `count` per output pixel
-};
+using Taps = PictureResizer::Taps;
 
 Taps TapsFor(int sourceSize, int size, int keep) {
     const double scale = double(size) / sourceSize;
@@ -66,8 +57,6 @@ Taps TapsFor(int sourceSize, int size, int keep) {
         weights[largest] = std::int16_t(weights[largest] + kWeightOne - given);
         taps.firsts[std::size_t(o)] = first;
     }
-    taps.first = std::clamp(taps.firsts.front(), 0, sourceSize - 1);
-    taps.last = std::clamp(taps.firsts.back() + taps.count - 1, 0, sourceSize - 1);
     return taps;
 }
 
@@ -155,56 +144,94 @@ void Turn(const std::uint8_t* in, std::size_t inStride, int rows, int columns, s
     }
 }
 
+// Output rows made down at a time, then handed on.
+constexpr int kRowsHandedOn = 16;
+
+}  // namespace
+
+PictureResizer::PictureResizer(const PictureView& source, int width, int height, int keepWidth, int keepHeight)
+    : source_(source), keepWidth_(std::clamp(keepWidth, 0, width)), keepHeight_(std::clamp(keepHeight, 0, height)) {
+    if (source_.bytesPerPixel != 4) source_.bytesPerPixel = 3;
+    if (keepWidth_ == 0 || keepHeight_ == 0 || source_.width <= 0 || source_.height <= 0 || !source_.pixels) {
+        keepWidth_ = keepHeight_ = 0;
+        return;
+    }
+    across_ = TapsFor(source_.width, width, keepWidth_);
+    down_ = TapsFor(source_.height, height, keepHeight_);
+}
+
+PictureResizer::~PictureResizer() = default;
+
+void PictureResizer::Make(const plat::Rect& area, const Rows& take) {
+    const plat::Rect kept = plat::Intersect(area, {0, 0, keepWidth_, keepHeight_});
+    if (kept.Empty()) return;
+    if (source_.bytesPerPixel == 4)
+        MakeIn<4>(kept, take);
+    else
+        MakeIn<3>(kept, take);
+}
+
+// Across first, on strips of the source rows the area needs, each turned so
+// that a source column is a row of bytes (one weighted sum of whole rows per
+// output column), and turned back into a ring of rows; then down, a weighted
+// sum of ring rows per output row.
 template <int N>
-void Resample(const PictureView& source, int keepWidth, int keepHeight, const Taps& across, const Taps& down,
-              std::uint8_t* out) {
-    const int columns = across.last - across.first + 1;
-    const std::size_t rowBytes = std::size_t(keepWidth) * N;
-    const int ring = kStrip + down.count;
-    // A strip of source rows turned (a row per source column), the strip
-    // resized across (still turned), and the rows resized across, in a
-    // ring that holds as many as the rows being made down need.
-    std::vector<std::uint8_t> turned(std::size_t(columns) * kStrip * N);
-    std::vector<std::uint8_t> resized(std::size_t(keepWidth) * kStrip * N);
-    std::vector<std::uint8_t> wide(std::size_t(ring) * rowBytes);
-    std::vector<const std::uint8_t*> taps(std::size_t(std::max(across.count, down.count)));
+void PictureResizer::MakeIn(const plat::Rect& area, const Rows& take) {
+    const int width = area.Width();
+    auto within = [](int index, int size) { return std::clamp(index, 0, size - 1); };
+    const int firstColumn = within(across_.firsts[std::size_t(area.left)], source_.width);
+    const int lastColumn = within(across_.firsts[std::size_t(area.right - 1)] + across_.count - 1, source_.width);
+    const int firstRow = within(down_.firsts[std::size_t(area.top)], source_.height);
+    const int lastRow = within(down_.firsts[std::size_t(area.bottom - 1)] + down_.count - 1, source_.height);
+    const int columns = lastColumn - firstColumn + 1;
+    const std::size_t rowBytes = std::size_t(width) * N;
+    const int ring = kStrip + down_.count;
+    turned_.resize(std::size_t(columns) * kStrip * N);
+    resized_.resize(std::size_t(width) * kStrip * N);
+    wide_.resize(std::size_t(ring) * rowBytes);
+    strip_.resize(std::size_t(kRowsHandedOn) * rowBytes);
+    std::vector<const std::uint8_t*> taps(std::size_t(std::max(across_.count, down_.count)));
     RowSums sums;
 
-    int made = down.first;  // the next source row to resize across
+    int made = firstRow;  // the next source row to resize across
     auto resizeAcross = [&](int upTo) {
         while (made <= upTo) {
-            const int rows = std::min(kStrip, down.last + 1 - made);
+            const int rows = std::min(kStrip, lastRow + 1 - made);
             const std::size_t stripBytes = std::size_t(rows) * N;
-            Turn<N>(source.pixels + std::size_t(made) * source.stride + std::size_t(across.first) * N, source.stride,
-                    rows, columns, turned.data(), stripBytes);
-            for (int x = 0; x < keepWidth; ++x) {
-                for (int t = 0; t < across.count; ++t) {
-                    const int column = std::clamp(across.firsts[std::size_t(x)] + t, 0, source.width - 1);
-                    taps[std::size_t(t)] = &turned[std::size_t(column - across.first) * stripBytes];
+            Turn<N>(source_.pixels + std::size_t(made) * source_.stride + std::size_t(firstColumn) * N,
+                    source_.stride, rows, columns, turned_.data(), stripBytes);
+            for (int x = 0; x < width; ++x) {
+                const std::size_t column = std::size_t(area.left + x);
+                for (int t = 0; t < across_.count; ++t) {
+                    const int from = within(across_.firsts[column] + t, source_.width);
+                    taps[std::size_t(t)] = &turned_[std::size_t(from - firstColumn) * stripBytes];
                 }
-                sums.Sum(taps.data(), &across.weights[std::size_t(x) * std::size_t(across.count)], across.count,
-                         stripBytes, &resized[std::size_t(x) * stripBytes]);
+                sums.Sum(taps.data(), &across_.weights[column * std::size_t(across_.count)], across_.count,
+                         stripBytes, &resized_[std::size_t(x) * stripBytes]);
             }
             for (int r = 0; r < rows; ++r) {
-                auto* to = reinterpret_cast<Pixel<N>*>(&wide[std::size_t((made + r) % ring) * rowBytes]);
-                const std::uint8_t* from = &resized[std::size_t(r) * N];
-                for (int x = 0; x < keepWidth; ++x) std::memcpy(&to[x], from + std::size_t(x) * stripBytes, N);
+                auto* to = reinterpret_cast<Pixel<N>*>(&wide_[std::size_t((made + r) % ring) * rowBytes]);
+                const std::uint8_t* from = &resized_[std::size_t(r) * N];
+                for (int x = 0; x < width; ++x) std::memcpy(&to[x], from + std::size_t(x) * stripBytes, N);
             }
             made += rows;
         }
     };
 
-    for (int y = 0; y < keepHeight; ++y) {
-        const int first = down.firsts[std::size_t(y)];
-        resizeAcross(std::clamp(first + down.count - 1, down.first, down.last));
-        for (int t = 0; t < down.count; ++t)
-            taps[std::size_t(t)] = &wide[std::size_t(std::clamp(first + t, 0, source.height - 1) % ring) * rowBytes];
-        sums.Sum(taps.data(), &down.weights[std::size_t(y) * std::size_t(down.count)], down.count, rowBytes,
-                 out + std::size_t(y) * rowBytes);
+    int handedOn = area.top;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const int first = down_.firsts[std::size_t(y)];
+        resizeAcross(within(first + down_.count - 1, source_.height));
+        for (int t = 0; t < down_.count; ++t)
+            taps[std::size_t(t)] = &wide_[std::size_t(within(first + t, source_.height) % ring) * rowBytes];
+        sums.Sum(taps.data(), &down_.weights[std::size_t(y) * std::size_t(down_.count)], down_.count, rowBytes,
+                 &strip_[std::size_t(y - handedOn) * rowBytes]);
+        if (y + 1 - handedOn == kRowsHandedOn || y + 1 == area.bottom) {
+            take(handedOn, y + 1 - handedOn, strip_.data(), rowBytes);
+            handedOn = y + 1;
+        }
     }
 }
-
-}  // namespace
 
 void ResamplePicture(const PictureView& source, int width, int height, int keepWidth, int keepHeight,
                      PixelBuffer& out) {
@@ -212,17 +239,14 @@ void ResamplePicture(const PictureView& source, int width, int height, int keepW
     keepWidth = std::clamp(keepWidth, 0, width);
     keepHeight = std::clamp(keepHeight, 0, height);
     out.resize(std::size_t(keepWidth) * std::size_t(keepHeight) * std::size_t(bytes));
-    if (keepWidth == 0 || keepHeight == 0) return;
-    if (source.width <= 0 || source.height <= 0 || !source.pixels) {
-        std::fill(out.begin(), out.end(), 0);
-        return;
-    }
-    const Taps across = TapsFor(source.width, width, keepWidth);
-    const Taps down = TapsFor(source.height, height, keepHeight);
-    if (bytes == 4)
-        Resample<4>(source, keepWidth, keepHeight, across, down, out.data());
-    else
-        Resample<3>(source, keepWidth, keepHeight, across, down, out.data());
+    PictureResizer resizer(source, width, height, keepWidth, keepHeight);
+    // Nothing to resize from: the kept part is black.
+    if (resizer.Width() == 0) std::fill(out.begin(), out.end(), 0);
+    const std::size_t rowBytes = std::size_t(keepWidth) * std::size_t(bytes);
+    resizer.Make({0, 0, keepWidth, keepHeight}, [&](int top, int rows, const std::uint8_t* pixels, std::size_t stride) {
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(&out[std::size_t(top + r) * rowBytes], pixels + std::size_t(r) * stride, rowBytes);
+    });
 }
 
 }  // namespace vcl

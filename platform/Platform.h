@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -119,6 +120,20 @@ struct FontRequest {
 // An opaque font owned by the platform's font cache; valid until the
 // platform is shut down.
 struct Font;
+
+// A picture whose pixels are made as they are drawn, for one too large to be
+// worth holding whole: the platform asks for the area it draws, and is given
+// it a few rows at a time, in the screen's own pixels (4 bytes: blue, green,
+// red, unused).
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    // Hands the pixels of `area` (the picture's own) to `take`, top to
+    // bottom: `rows` rows from picture row `top`, `stride` bytes apart, each
+    // from column area.left.
+    using Rows = std::function<void(int top, int rows, const std::uint8_t* pixels, std::size_t stride)>;
+    virtual void Make(const Rect& area, const Rows& take) = 0;
+};
 
 // A picture in device form, made once from decoded pixels.
 class Bitmap {
@@ -338,6 +353,12 @@ public:
     // left of what the rows hold.
     virtual std::unique_ptr<Bitmap> CreateScreenBitmap(int /*width*/, int /*height*/, const std::uint8_t* /*bgrx*/,
                                                        std::size_t /*stride*/) {
+        return nullptr;
+    }
+    // A bitmap of `width` by `height` drawn from `source`, which must outlive
+    // it; only where HasScreenBitmaps(). Nothing of it is held by the
+    // system: drawing it asks the source for what is drawn.
+    virtual std::unique_ptr<Bitmap> CreateSourcedBitmap(int /*width*/, int /*height*/, PictureSource& /*source*/) {
         return nullptr;
     }
     // Each font is made once for its name, height and weight, and kept until

@@ -16,7 +16,14 @@ X11DeviceContext::X11DeviceContext(const Connection& connection, Drawable target
     xft_.reset(XftDrawCreate(display_, target, connection.visual(), connection.colormap()));
 }
 
+void X11DeviceContext::Retarget(Drawable target) {
+    if (target == target_) return;
+    target_ = target;
+    XftDrawChange(xft_.get(), target);
+}
+
 void X11DeviceContext::ClipTo(const Rect& windowRect) {
+    clip_ = windowRect;
     XRectangle rect{short(windowRect.left), short(windowRect.top),
                     (unsigned short)std::max(0, windowRect.Width()),
                     (unsigned short)std::max(0, windowRect.Height())};
@@ -59,10 +66,8 @@ int X11DeviceContext::Ascent(const Font& font) const { return font.Ascent(); }
 int X11DeviceContext::CellHeight(const Font& font) const { return font.CellHeight(); }
 
 void X11DeviceContext::DrawBitmap(const Bitmap& bitmap, int x, int y) {
-    const auto* picture = dynamic_cast<const X11Bitmap*>(&bitmap);
-    if (!picture || !picture->pixmap()) return;
-    XCopyArea(display_, picture->pixmap(), target_, gc_.get(), 0, 0, unsigned(picture->Width()),
-              unsigned(picture->Height()), OriginX() + x, OriginY() + y);
+    if (const auto* picture = dynamic_cast<const X11Bitmap*>(&bitmap))
+        picture->Draw(target_, gc_.get(), clip_, OriginX() + x, OriginY() + y);
 }
 
 }  // namespace plat::x11

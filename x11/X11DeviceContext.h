@@ -17,6 +17,9 @@ class X11DeviceContext final : public RasterDeviceContext {
 public:
     X11DeviceContext(const Connection& connection, Drawable target);
 
+    // Draws on `target` from now on: a window, or a pixmap of its depth.
+    void Retarget(Drawable target);
+
     void DrawBitmap(const Bitmap& bitmap, int x, int y) override;
 
 private:
@@ -35,6 +38,7 @@ private:
     const Connection& connection_;
     Display* display_;
     Drawable target_;
+    Rect clip_;
     OwnedGC gc_;
     std::unique_ptr<XftDraw, XftDrawDeleter> xft_;
 };

@@ -46,6 +46,11 @@ std::unique_ptr<Bitmap> X11Platform::CreateScreenBitmap(int width, int height, c
     return std::make_unique<X11Bitmap>(connection_, width, height, bgrx, stride);
 }
 
+std::unique_ptr<Bitmap> X11Platform::CreateSourcedBitmap(int width, int height, PictureSource& source) {
+    if (!connection_.bgrxPixels()) return nullptr;
+    return std::make_unique<X11Bitmap>(connection_, width, height, source);
+}
+
 const Font* X11Platform::GetFont(const FontRequest& request) { return fonts_ ? fonts_->Get(request) : nullptr; }
 
 void X11Platform::SetIcon(const unsigned char* ico, std::size_t size) {

@@ -20,6 +20,7 @@ public:
     bool HasScreenBitmaps() const override { return connection_.bgrxPixels(); }
     std::unique_ptr<Bitmap> CreateScreenBitmap(int width, int height, const std::uint8_t* bgrx,
                                                std::size_t stride) override;
+    std::unique_ptr<Bitmap> CreateSourcedBitmap(int width, int height, PictureSource& source) override;
     const Font* GetFont(const FontRequest& request) override;
     void SetIcon(const unsigned char* ico, std::size_t size) override;
 

@@ -230,11 +230,21 @@ void X11Window::PaintPending() {
 void X11Window::PaintNow(const Rect& area) {
     const Rect r = Intersect(area, bounds_);
     if (r.Empty() || !window_) return;
+    // The first frame of a mapped window goes straight onto it, as nothing
+    // is on screen yet to keep from flickering: a full-window copy fewer
+    // before it shows. Every later paint goes through the back buffer,
+    // which then holds what each paint painted, and is copied from there.
+    const bool firstFrame = shown_ && !painted_ && r == bounds_;
+    if (firstFrame) dc_->Retarget(window_.get());
     dc_->Reset(r);
     auto alive = alive_;
     events_.Paint(*dc_, r);
     if (!*alive) return;
-    CopyToScreen(r);
+    if (firstFrame) {
+        dc_->Retarget(backBuffer_.get());
+    } else {
+        CopyToScreen(r);
+    }
     if (r == bounds_ && !std::exchange(painted_, true)) connection_.NoteFramePainted();
 }
 
@@ -250,9 +260,10 @@ void X11Window::HandleEvent(XEvent& event) {
                 dirty_ = {};
                 PaintNow(bounds_);
             } else {
-                CopyToScreen(Intersect(bounds_, {event.xexpose.x, event.xexpose.y,
-                                                 event.xexpose.x + event.xexpose.width,
-                                                 event.xexpose.y + event.xexpose.height}));
+                // The back buffer holds only what was painted since the
+                // first frame: what came to light is painted again.
+                Invalidate({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                            event.xexpose.y + event.xexpose.height});
             }
             break;
         case KeyPress:

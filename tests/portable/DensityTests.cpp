@@ -262,6 +262,33 @@ TEST(Resampling, KeepsOnlyTheTopLeftPartAsTheWholeResizeHasIt) {
         for (int x = 0; x < 73 * 3; ++x) ASSERT_EQ(part[std::size_t(y) * 73 * 3 + x], whole[std::size_t(y) * 100 * 3 + x]) << x / 3 << "," << y;
 }
 
+// Any area, made on its own (as a repaint asks for it), is what the whole
+// resize has there, handed on top to bottom in runs of whole rows.
+TEST(Resampling, AnyAreaComesOutAsTheWholeResizeHasIt) {
+    const int width = 50, height = 30;
+    const std::vector<std::uint8_t> card = Card(width, height);
+    vcl::PixelBuffer whole;
+    vcl::ResamplePicture(Rgb(card, width, height), 120, 70, 110, 66, whole);
+    vcl::PictureResizer resizer(Rgb(card, width, height), 120, 70, 110, 66);
+    for (const plat::Rect& area : {plat::Rect{0, 0, 110, 66}, plat::Rect{37, 20, 81, 61}, plat::Rect{100, 50, 200, 90},
+                                   plat::Rect{5, 64, 6, 65}}) {
+        SCOPED_TRACE(std::to_string(area.left) + "," + std::to_string(area.top));
+        const plat::Rect kept = plat::Intersect(area, {0, 0, 110, 66});
+        int next = kept.top;
+        resizer.Make(area, [&](int top, int rows, const std::uint8_t* pixels, std::size_t stride) {
+            ASSERT_EQ(top, next);
+            ASSERT_GT(rows, 0);
+            next += rows;
+            for (int r = 0; r < rows; ++r)
+                for (int x = 0; x < kept.Width() * 3; ++x)
+                    ASSERT_EQ(pixels[std::size_t(r) * stride + std::size_t(x)],
+                              whole[(std::size_t(top + r) * 110 + std::size_t(kept.left)) * 3 + std::size_t(x)])
+                        << "at " << kept.left + x / 3 << "," << top + r;
+        });
+        EXPECT_EQ(next, kept.bottom);
+    }
+}
+
 // A screen's four-byte pixels, rows padded beyond the picture: each byte
 // resized as its channel of the three-byte picture is, the unused one too.
 TEST(Resampling, ScreenPixelsComeOutAsTheirThreeBytesWould) {

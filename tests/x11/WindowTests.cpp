@@ -11,7 +11,11 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace x11test {
 namespace {
@@ -135,6 +139,22 @@ TEST_F(PaintingTest, FirstPaintCoversTheWindowOnce) {
     EXPECT_EQ(OnScreen(50, 30), colour);
 }
 
+// Nothing is on screen yet to keep from flickering: the first frame is
+// drawn on the window itself, not in the back buffer and copied after.
+TEST_F(X11Test, FirstFrameIsDrawnStraightOntoTheWindow) {
+    TestWindow w = MakeWindow("first frame", 100, 60);
+    ColorRef seenDuringPaint = 0;
+    w.events->onPaint = [&](DeviceContext& dc, const Rect& dirty) {
+        dc.FillRect(dirty, Rgb(0, 0, 220));
+        XSync(display(), False);
+        seenDuringPaint = ReadPixel(desktop_.display(), w.xid(), 50, 30, connection());
+    };
+    w.window->Show();
+    RunUntilClosed(w);
+    ASSERT_EQ(w.events->paints.size(), 1u);
+    EXPECT_EQ(seenDuringPaint, Rgb(0, 0, 220));
+}
+
 // Without a window manager the window is active before its first frame,
 // which then shows it so at once: an update it asks for meanwhile (a control
 // taking the focus) joins that frame instead of painting ahead of it.
@@ -177,15 +197,35 @@ TEST_F(PaintingTest, UpdatePaintsAndShowsAtOnceButNothingHalfDrawn) {
     EXPECT_EQ(OnScreen(15, 5), Rgb(0, 160, 0));
 }
 
-TEST_F(PaintingTest, ExposeCopiesThePictureWithoutPainting) {
+// The first frame goes straight onto the window, so the back buffer holds
+// nothing of it: what comes to light again is painted again, only that.
+TEST_F(PaintingTest, WhatComesToLightIsPaintedAgainAndOnlyThat) {
     int x, y;
     desktop_.RootPosition(w.xid(), x, y);
     const ::Window cover = desktop_.MakeWindow(x - 5, y - 5, 60, 40);
     XDestroyWindow(desktop_.display(), cover);
     XSync(desktop_.display(), False);
-    EXPECT_EQ(RunUntilClosed(w), 7);
-    EXPECT_EQ(w.events->paints.size(), 1u);
-    EXPECT_EQ(OnScreen(10, 10), colour) << "the uncovered corner shows the picture again";
+    colour = Rgb(0, 0, 220);
+    quitAfterPaint = true;
+    // Should that paint never come, the loop is ended all the same.
+    std::mutex mutex;
+    std::condition_variable painted;
+    bool done = false;
+    std::thread guard([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!painted.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) desktop_.SendClose(w.xid());
+    });
+    platform().Run();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    painted.notify_one();
+    guard.join();
+    ASSERT_EQ(w.events->paints.size(), 2u);
+    EXPECT_EQ(w.events->paints[1], (Rect{0, 0, 55, 35}));
+    EXPECT_EQ(OnScreen(10, 10), colour) << "the uncovered corner is painted again";
+    EXPECT_EQ(OnScreen(70, 45), Rgb(0, 160, 0)) << "the rest is as the first frame left it";
 }
 
 TEST_F(X11Test, NoEventReachesAHiddenWindow) {
