@@ -52,6 +52,29 @@ constexpr int ScaledLength(int designLength, int ppi) {
     return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
 }
 
+// Where a window opens or has moved to: its monitor and that monitor's work
+// area, the monitor less the panels and docks the desktop keeps clear, in
+// screen pixels; both empty where the system does not tell.
+struct WorkArea {
+    Rect monitor, usable;
+};
+
+// The density to lay out a design of `width` by `height` (96-dpi pixels) at
+// on a screen of `ppi` in `area`, so that all of it is on the screen: `ppi`
+// where the scaled design fits the usable area, else the largest density
+// below it at which it does, by the one rounding rule. Never below the
+// design's own 96 dpi (or `ppi`, if lower) on a monitor that holds the
+// design at 96 dpi: there the window stays what it always was.
+inline int FittingPixelsPerInch(int ppi, int width, int height, const WorkArea& area) {
+    if (area.usable.Empty()) return ppi;
+    const int least = area.monitor.Width() >= width && area.monitor.Height() >= height ? (ppi < 96 ? ppi : 96) : 1;
+    int fitting = ppi;
+    while (fitting > least && (ScaledLength(width, fitting) > area.usable.Width() ||
+                               ScaledLength(height, fitting) > area.usable.Height()))
+        --fitting;
+    return fitting;
+}
+
 // A resolved colour as GDI's COLORREF: 0x00BBGGRR. System colours are resolved
 // by SysColor before they reach a device context.
 using ColorRef = std::uint32_t;
@@ -210,10 +233,12 @@ public:
     // Platforms whose windows keep their size never report it.
     virtual void Resized(int /*clientWidth*/, int /*clientHeight*/) {}
     // The window is on a screen of another density (pixels per inch) than
-    // its client size was laid out for: at creation or after a move. The
-    // client size is the window's; it is set to the size the window should
-    // take there. Windows whose layout ignores the density leave it.
-    virtual void DensityChanged(int /*pixelsPerInch*/, int& /*clientWidth*/, int& /*clientHeight*/) {}
+    // its client size was laid out for, in `area`: at creation or after a
+    // move. The client size is the window's; it is set to the size the
+    // window should take there. Windows whose layout ignores the density
+    // leave it.
+    virtual void DensityChanged(int /*pixelsPerInch*/, const WorkArea& /*area*/, int& /*clientWidth*/,
+                                int& /*clientHeight*/) {}
 };
 
 class AccessibleContent;  // the accessibility block below
@@ -221,7 +246,7 @@ class AccessibleContent;  // the accessibility block below
 struct WindowParams {
     std::string title;
     int clientWidth = 0, clientHeight = 0;
-    int pixelsPerInch = 96;  // the density the client size is laid out for
+    int pixelsPerInch = 96;  // the screen's density the client size is laid out for
     bool frameless = true;
     bool centred = true;
     ColorRef background = 0;
@@ -340,6 +365,8 @@ public:
     // The density of the screen a new window opens on, in pixels per inch
     // (96 is the classic density, 192 twice as fine).
     virtual int PixelsPerInch() = 0;
+    // Where a new window opens: its monitor and work area.
+    virtual WorkArea NewWindowArea() { return {}; }
 
     virtual std::unique_ptr<Window> CreateWindow(const WindowParams& params, WindowEvents& events) = 0;
     // `rgb`: 3 bytes a pixel (red, green, blue), rows top-down.

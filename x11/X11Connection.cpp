@@ -48,6 +48,9 @@ constexpr struct {
     {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
     {"_NET_WM_PID", &Atoms::netWmPid},
     {"_NET_FRAME_EXTENTS", &Atoms::netFrameExtents},
+    {"_NET_REQUEST_FRAME_EXTENTS", &Atoms::netRequestFrameExtents},
+    {"_NET_WORKAREA", &Atoms::netWorkarea},
+    {"_NET_CURRENT_DESKTOP", &Atoms::netCurrentDesktop},
     {"WM_LOCALE_NAME", &Atoms::wmLocaleName},
 };
 static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms), "an atom without a name");
@@ -195,6 +198,35 @@ Rect Connection::PlacementMonitor() const {
     return monitors[0].area;
 }
 
+const WorkArea& Connection::NewWindowArea() {
+    if (newWindowArea_) return *newWindowArea_;
+    WorkArea area;
+    area.monitor = area.usable = PlacementMonitor();
+    // _NET_WORKAREA: x, y, width, height for each desktop, in one reply.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* raw = nullptr;
+    constexpr long kMostDesktops = 64;
+    if (XGetWindowProperty(display(), root_, atoms_.netWorkarea, 0, 4 * kMostDesktops, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &raw) == Success) {
+        std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+        if (type == XA_CARDINAL && format == 32 && count >= 4) {
+            unsigned long desktop = 0;
+            if (count > 4 && !ReadProperty(root_, atoms_.netCurrentDesktop, XA_CARDINAL, &desktop, 1)) desktop = 0;
+            if (desktop >= count / 4) desktop = 0;
+            const auto* items = reinterpret_cast<const unsigned long*>(data.get()) + 4 * desktop;
+            const Rect work{int(items[0]), int(items[1]), int(items[0] + items[2]), int(items[1] + items[3])};
+            // The desktop's rectangle spans every monitor; on this one the
+            // part of it that lies there, unless none does.
+            const Rect usable = Intersect(area.monitor, work);
+            if (!usable.Empty()) area.usable = usable;
+        }
+    }
+    newWindowArea_ = area;
+    return *newWindowArea_;
+}
+
 bool Connection::ReadProperty(::Window window, Atom property, Atom type, unsigned long* items,
                               int count) const {
     Atom actualType = None;
@@ -246,7 +278,11 @@ void Connection::NoteFramePainted() {
     XkbSetDetectableAutoRepeat(display(), True, nullptr);
 }
 
-void Connection::Register(::Window window, EventTarget& target) { targets_[window] = &target; }
+void Connection::Register(::Window window, EventTarget& target) {
+    targets_[window] = &target;
+    // A window was placed; the next one asks where afresh.
+    newWindowArea_.reset();
+}
 
 void Connection::Unregister(::Window window) { targets_.erase(window); }
 

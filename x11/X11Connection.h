@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -17,7 +18,8 @@ namespace plat::x11 {
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, motifWmHints, netWmName, utf8String, netWmIcon,
         netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, netActiveWindow,
-        netSupportingWmCheck, netWmPid, netFrameExtents,
+        netSupportingWmCheck, netWmPid, netFrameExtents, netRequestFrameExtents, netWorkarea,
+        netCurrentDesktop,
         wmLocaleName;  // not ours: Xlib's XSetWMProperties asks for it, then from its cache
 };
 
@@ -64,6 +66,11 @@ public:
     // that holds the pointer, as other toolkits choose; else the first. The
     // whole screen where the server knows no monitors.
     Rect PlacementMonitor() const;
+    // That monitor and its work area: the monitor less the panels and docks
+    // a window manager keeps clear (_NET_WORKAREA of the current desktop),
+    // the whole monitor without one. Asked of the server once for the next
+    // window made, which is placed there.
+    const WorkArea& NewWindowArea();
     // The `count` 32-bit items of `window`'s `property`, if it holds exactly
     // that many of `type`.
     bool ReadProperty(::Window window, Atom property, Atom type, unsigned long* items, int count) const;
@@ -111,6 +118,7 @@ private:
     int pixelsPerInch_ = 96;
     Time lastTime_ = CurrentTime;
     int randrRequestCode_ = 0;
+    std::optional<WorkArea> newWindowArea_;
 
     std::unordered_map<::Window, EventTarget*> targets_;
     EventTarget* modal_ = nullptr;

@@ -14,6 +14,7 @@ class X11Platform final : public Platform {
 public:
     bool Open(std::string& error) override;
     int PixelsPerInch() override { return connection_.pixelsPerInch(); }
+    WorkArea NewWindowArea() override { return connection_.NewWindowArea(); }
 
     std::unique_ptr<Window> CreateWindow(const WindowParams& params, WindowEvents& events) override;
     std::unique_ptr<Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) override;

@@ -50,9 +50,9 @@ X11Window::X11Window(Connection& connection, const WindowParams& params, WindowE
       events_(events),
       bounds_{0, 0, std::max(1, params.clientWidth), std::max(1, params.clientHeight)},
       framedAndCentred_(!params.frameless && params.centred),
-      monitor_(params.centred ? connection.PlacementMonitor() : Rect{}) {
-    const int x = params.centred ? monitor_.left + (monitor_.Width() - bounds_.right) / 2 : 0;
-    const int y = params.centred ? monitor_.top + (monitor_.Height() - bounds_.bottom) / 2 : 0;
+      area_(params.centred ? connection.NewWindowArea().usable : Rect{}) {
+    const int x = params.centred ? area_.left + (area_.Width() - bounds_.right) / 2 : 0;
+    const int y = params.centred ? area_.top + (area_.Height() - bounds_.bottom) / 2 : 0;
 
     XSetWindowAttributes attributes{};
     // No background: the server would clear exposed parts to it before we
@@ -177,10 +177,10 @@ void X11Window::CentreFrame() {
                                   extents, 4))
         return;
     const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]), bottom = int(extents[3]);
-    // Centred on the monitor it was placed on, even if the pointer has moved since.
+    // Centred where it was placed, even if the pointer has moved since.
     const int frameWidth = bounds_.right + left + right, frameHeight = bounds_.bottom + top + bottom;
-    XMoveWindow(display_, window_.get(), monitor_.left + (monitor_.Width() - frameWidth) / 2 + left,
-                monitor_.top + (monitor_.Height() - frameHeight) / 2 + top);
+    XMoveWindow(display_, window_.get(), area_.left + (area_.Width() - frameWidth) / 2 + left,
+                area_.top + (area_.Height() - frameHeight) / 2 + top);
 }
 
 void X11Window::Hide() {

@@ -61,9 +61,9 @@ private:
     WindowEvents& events_;
     const Rect bounds_;
     const bool framedAndCentred_;
-    // The monitor a centred window is placed on, picked once when it is made;
-    // empty for one that is not centred.
-    const Rect monitor_;
+    // The work area of the monitor a centred window is placed on, picked
+    // once when it is made; empty for one that is not centred.
+    const Rect area_;
     OwnedWindow window_;
     OwnedPixmap backBuffer_;
     OwnedGC copyGc_;

@@ -51,6 +51,76 @@ TEST(Density, APointMoreAndLessComesBackToTheSamePixelHeight) {
     }
 }
 
+// The whole window on the screen: the largest density at or below the
+// screen's at which the scaled design fits the work area, but never below
+// 96 dpi on a monitor that holds the design at 96.
+TEST(Density, TheWindowIsScaledDownOnlyAsFarAsItMustToFitItsWorkArea) {
+    struct Case {
+        const char* screen;
+        int ppi;
+        plat::WorkArea area;
+        int fitting;
+    } cases[] = {
+        {"1366x768", 192, {{0, 0, 1366, 768}, {0, 0, 1366, 768}}, 155},
+        {"1366x768, a 32-pixel panel", 192, {{0, 0, 1366, 768}, {0, 32, 1366, 768}}, 149},
+        {"1280x800", 192, {{0, 0, 1280, 800}, {0, 0, 1280, 800}}, 162},
+        {"1920x1080", 240, {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, 219},
+        {"1920x1080", 288, {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, 219},
+        {"1920x1080 beside, a 48-pixel panel", 144, {{1920, 0, 3840, 1080}, {1920, 0, 3840, 1032}}, 144},
+        {"2560x1600", 288, {{0, 0, 2560, 1600}, {0, 0, 2560, 1600}}, 288},
+        {"1024x768", 96, {{0, 0, 1024, 768}, {0, 0, 1024, 768}}, 96},
+        {"800x480, a 40-pixel panel", 96, {{0, 0, 800, 480}, {0, 40, 800, 480}}, 96},
+        {"800x480, a 40-pixel panel", 120, {{0, 0, 800, 480}, {0, 40, 800, 480}}, 96},
+        {"492x473", 96, {{0, 0, 492, 473}, {0, 0, 492, 473}}, 96},
+        {"400x300", 96, {{0, 0, 400, 300}, {0, 0, 400, 300}}, 60},
+        {"1024x768", 72, {{0, 0, 1024, 768}, {0, 0, 1024, 768}}, 72},
+        {"not told", 192, {}, 192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " at " + std::to_string(c.ppi));
+        const int fitting = plat::FittingPixelsPerInch(c.ppi, 492, 473, c.area);
+        EXPECT_EQ(fitting, c.fitting);
+        // It fits, unless it keeps the design's 96 dpi on a monitor that holds that.
+        const bool kept = fitting == 96 && c.area.monitor.Width() >= 492 && c.area.monitor.Height() >= 473;
+        if (!c.area.usable.Empty() && !kept) {
+            EXPECT_LE(vcl::ScaledLength(492, fitting), c.area.usable.Width());
+            EXPECT_LE(vcl::ScaledLength(473, fitting), c.area.usable.Height());
+            EXPECT_TRUE(fitting == c.ppi || vcl::ScaledLength(473, fitting + 1) > c.area.usable.Height() ||
+                        vcl::ScaledLength(492, fitting + 1) > c.area.usable.Width())
+                << "the largest that fits";
+        }
+    }
+}
+
+class FittedLauncher : public LauncherTest {
+protected:
+    FittedLauncher() {
+        pixelsPerInch = 192;
+        workArea = {{0, 0, 1366, 768}, {0, 32, 1366, 768}};
+    }
+};
+
+TEST_F(FittedLauncher, IsLaidOutSmallerWhereTheScreenIsTooSmallAndGrowsBackWhereItIsNot) {
+    EXPECT_EQ(form->PixelsPerInch(), 149);
+    EXPECT_EQ(form->ScreenPixelsPerInch(), 192);
+    EXPECT_EQ(window->params.pixelsPerInch, 192) << "the window is on a screen of 192 dpi";
+    EXPECT_EQ(window->params.clientWidth, 764);
+    EXPECT_EQ(window->params.clientHeight, 734);
+    EXPECT_EQ(form->B3->BoundsRect(), vcl::ScaledBounds({378, 386, 488, 411}, 149));
+    EXPECT_EQ(form->B1->Font().Height(), vcl::ScaledLength(-11, 149));
+    EXPECT_EQ(form->Image1->BoundsRect(), (plat::Rect{0, 0, 764, 734}));
+    // On a large monitor of the same density the whole of it fits.
+    window->MoveToDensity(192, {{0, 0, 2560, 1600}, {0, 0, 2560, 1600}});
+    EXPECT_EQ(form->PixelsPerInch(), 192);
+    EXPECT_EQ(window->params.clientWidth, 984);
+    EXPECT_EQ(window->params.clientHeight, 946);
+    // And back on a small one of another.
+    window->MoveToDensity(240, {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}});
+    EXPECT_EQ(form->PixelsPerInch(), 219);
+    EXPECT_EQ(form->ScreenPixelsPerInch(), 240);
+    EXPECT_EQ(window->params.clientHeight, 1079);
+}
+
 // The launcher started on a screen of the parameter's density.
 class ScaledLauncher : public LauncherTest, public testing::WithParamInterface<int> {
 protected:

@@ -20,6 +20,7 @@ protected:
         platform->programPath = programPath;
         platform->delimiters = delimiters;
         platform->pixelsPerInch = pixelsPerInch;
+        platform->workArea = workArea;
         ASSERT_TRUE(vcl::Application->Initialize(std::move(owned)));
         vcl::Application->CreateForm(form);
         ASSERT_EQ(form->LoadError(), "");
@@ -48,6 +49,7 @@ protected:
     std::string programPath = "/media/disc/Autorun";
     std::string delimiters = "/";
     int pixelsPerInch = 96;  // the screen's density
+    plat::WorkArea workArea;  // where the window opens; none told
     fake::FakePlatform* platform = nullptr;
     fake::FakeWindow* window = nullptr;
     TForm1* form = nullptr;

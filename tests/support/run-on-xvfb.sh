@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a test program on a private Xvfb, optionally under a window manager:
-#   run-on-xvfb.sh [--reuse-display] [--wm openbox] program [arguments]
+#   run-on-xvfb.sh [--reuse-display] [--wm openbox] [--screen WxH] program [arguments]
 # The display the caller has is never used, unless --reuse-display asks for
 # it (the platform layer's tests, which work on any display). The program
 # gets AUTORUN_E2E_WM when a window manager runs.
@@ -10,9 +10,11 @@ support=$(cd "$(dirname "$0")" && pwd)
 
 wm=""
 reuse=""
+size=""
 while :; do
   case "${1:-}" in
   --wm) wm=$2; shift 2 ;;
+  --screen) size=$2; shift 2 ;;
   --reuse-display) reuse=1; shift ;;
   *) break ;;
   esac
@@ -32,7 +34,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 129' HUP INT TERM
 
-start_xvfb "$dir"
+if [ -n "$size" ]; then start_xvfb "$dir" -screen 0 "${size}x24"; else start_xvfb "$dir"; fi
 DISPLAY=$xvfb_display
 export DISPLAY
 
