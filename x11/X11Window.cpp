@@ -6,9 +6,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -35,6 +37,22 @@ bool CountsForActivation(const XFocusChangeEvent& event) {
     return event.detail == NotifyAncestor || event.detail == NotifyVirtual ||
            event.detail == NotifyNonlinear || event.detail == NotifyNonlinearVirtual;
 }
+
+// A change of one window's property.
+struct PropertyOf {
+    ::Window window;
+    Atom property;
+};
+
+Bool IsChangeOf(Display*, XEvent* event, XPointer wanted) {
+    const auto* change = reinterpret_cast<const PropertyOf*>(wanted);
+    return event->type == PropertyNotify && event->xproperty.window == change->window &&
+           event->xproperty.atom == change->property;
+}
+
+// How long a dialog waits before its map for the window manager to say how
+// large its frame will be: KWin answers within 10 ms.
+constexpr int kFrameExtentsWaitMs = 100;
 
 Bool IsFocusInOf(Display*, XEvent* event, XPointer window) {
     return event->type == FocusIn && event->xfocus.window == *reinterpret_cast<::Window*>(window) &&
@@ -76,6 +94,9 @@ X11Window::X11Window(Connection& connection, const WindowParams& params, WindowE
     dc_ = std::make_unique<X11DeviceContext>(connection, backBuffer_.get());
 
     SetProperties(params, x, y, icon, dialog);
+    // A centred window hears of its frame's extents as the window manager
+    // sets them; its own properties above are set before it listens.
+    if (!area_.Empty()) XSelectInput(display_, window_.get(), kEventMask | PropertyChangeMask);
     connection.Register(window_.get(), *this);
     if (params.accessible) connection.accessibility().AddWindow(window_.get(), *params.accessible);
     dirty_ = bounds_;
@@ -94,11 +115,10 @@ void X11Window::SetProperties(const WindowParams& params, int x, int y,
     size.y = y;
     size.width = size.min_width = size.max_width = bounds_.right;
     size.height = size.min_height = size.max_height = bounds_.bottom;
-    if (params.centred) size.flags |= PPosition | USPosition;
-    if (framedAndCentred_) {
+    if (params.centred) {
         // Our position is the client's own, not the frame's: the frame is
         // only known once the window manager has put it round us.
-        size.flags |= PWinGravity;
+        size.flags |= PPosition | USPosition | PWinGravity;
         size.win_gravity = StaticGravity;
     }
     XWMHints hints{};
@@ -149,6 +169,21 @@ void X11Window::SetProperties(const WindowParams& params, int x, int y,
 void X11Window::Show() {
     if (!window_) return;
     ::Window w = window_.get();
+    if (!area_.Empty()) {
+        // How large the frame will be, asked before the map: some window
+        // managers say so only when asked (KWin), some only after the map
+        // (fluxbox), some by themselves before it (openbox). Nobody hears it
+        // where none runs.
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = w;
+        request.xclient.message_type = connection_.atoms().netRequestFrameExtents;
+        request.xclient.format = 32;
+        XSendEvent(display_, connection_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        // A dialog is worth a moment's wait for the answer, to show up
+        // centred at once; the launcher's frameless window is not.
+        if (framedAndCentred_ && connection_.WindowManagerRunning() && AwaitFrameExtents()) CentreFrame();
+    }
     XMapRaised(display_, w);
     shown_ = true;
     // Without a window manager nobody hands a new window the focus, and the
@@ -171,11 +206,29 @@ void X11Window::Show() {
     XFlush(display_);
 }
 
+bool X11Window::AwaitFrameExtents() {
+    PropertyOf extents{window_.get(), connection_.atoms().netFrameExtents};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameExtentsWaitMs);
+    XFlush(display_);
+    for (;;) {
+        XEvent event;
+        if (XCheckIfEvent(display_, &event, IsChangeOf, reinterpret_cast<XPointer>(&extents))) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        if (poll(&connection, 1, int(left.count())) > 0) XEventsQueued(display_, QueuedAfterReading);
+    }
+}
+
 void X11Window::CentreFrame() {
     unsigned long extents[4];
     if (!connection_.ReadProperty(window_.get(), connection_.atoms().netFrameExtents, XA_CARDINAL,
                                   extents, 4))
         return;
+    // Moved only for a frame of another size than it was centred for: not
+    // back from wherever the user has put it since.
+    if (std::equal(extents, extents + 4, centredFor_.begin())) return;
+    std::copy(extents, extents + 4, centredFor_.begin());
     const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]), bottom = int(extents[3]);
     // Centred where it was placed, even if the pointer has moved since.
     const int frameWidth = bounds_.right + left + right, frameHeight = bounds_.bottom + top + bottom;
@@ -222,6 +275,7 @@ void X11Window::CaptureMouse(bool) {
 }
 
 void X11Window::PaintPending() {
+    if (std::exchange(frameExtentsChanged_, false)) CentreFrame();
     if (dirty_.Empty()) return;
     const Rect r = std::exchange(dirty_, Rect{});
     PaintNow(r);
@@ -285,6 +339,13 @@ void X11Window::HandleEvent(XEvent& event) {
         case FocusIn:
         case FocusOut:
             OnFocus(event.xfocus);
+            break;
+        case PropertyNotify:
+            // A frame that came, or changed, after the map (fluxbox sets its
+            // extents only then): centred again once the loop is idle, so
+            // that the first frame does not wait for the round trip.
+            if (event.xproperty.atom == connection_.atoms().netFrameExtents && event.xproperty.state == PropertyNewValue)
+                frameExtentsChanged_ = true;
             break;
         case ClientMessage:
             if (event.xclient.message_type == connection_.atoms().wmProtocols &&

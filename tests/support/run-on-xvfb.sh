@@ -26,9 +26,11 @@ fi
 dir=$(mktemp -d)
 xvfb_pid=""
 manager=""
+# Whatever status they end with. The window manager is killed outright:
+# fluxbox hangs when asked to go, and nothing of it need be kept.
 cleanup() {
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ -n "$manager" ] && kill -KILL "$manager" 2>/dev/null && { wait "$manager" 2>/dev/null || :; }
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && { wait "$xvfb_pid" 2>/dev/null || :; }
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -39,7 +41,10 @@ DISPLAY=$xvfb_display
 export DISPLAY
 
 if [ -n "$wm" ]; then
-  "$wm" >"$dir/wm.log" 2>&1 &
+  # A HOME of its own: its settings are the manager's defaults, and what it
+  # writes on its first start stays in our folder.
+  mkdir "$dir/home"
+  HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config "$wm" >"$dir/wm.log" 2>&1 &
   manager=$!
   # Ready once it names itself on the root window.
   tries=0
