@@ -51,6 +51,7 @@ constexpr struct {
     {"_NET_REQUEST_FRAME_EXTENTS", &Atoms::netRequestFrameExtents},
     {"_NET_WORKAREA", &Atoms::netWorkarea},
     {"_NET_CURRENT_DESKTOP", &Atoms::netCurrentDesktop},
+    {"_AUTORUN_LARGER_ICONS", &Atoms::largerIcons},
     {"WM_LOCALE_NAME", &Atoms::wmLocaleName},
 };
 static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms), "an atom without a name");
@@ -278,6 +279,20 @@ void Connection::NoteFramePainted() {
     XkbSetDetectableAutoRepeat(display(), True, nullptr);
 }
 
+void Connection::WhenFirstFrameShown(std::function<void()> task) {
+    if (firstFrameShown_)
+        task();
+    else
+        afterFirstFrame_.push_back(std::move(task));
+}
+
+std::vector<::Window> Connection::Windows() const {
+    std::vector<::Window> windows;
+    windows.reserve(targets_.size());
+    for (const auto& entry : targets_) windows.push_back(entry.first);
+    return windows;
+}
+
 void Connection::Register(::Window window, EventTarget& target) {
     targets_[window] = &target;
     // A window was placed; the next one asks where afresh.
@@ -312,13 +327,15 @@ void Connection::Loop(const bool& done) {
             PaintAll();
             XFlush(d);
             if (done || quit_) break;
-            if (framePainted_ && !accessibilityLooked_) {
-                // Screen readers are served once the first frame is out and
-                // what it brought in (the activation, its repaint) is done,
-                // so that neither waits for them.
+            if (framePainted_ && !firstFrameShown_) {
+                // Screen readers are served, and the rest of what can wait
+                // is done, once the first frame is out and what it brought
+                // in (the activation, its repaint) is done, so that neither
+                // waits for them.
                 XSync(d, False);
                 if (XPending(d)) continue;
-                accessibilityLooked_ = true;
+                firstFrameShown_ = true;
+                for (const std::function<void()>& task : std::exchange(afterFirstFrame_, {})) task();
                 accessibility_.Start();
                 continue;
             }

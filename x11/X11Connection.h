@@ -7,10 +7,12 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace plat::x11 {
 
@@ -20,6 +22,7 @@ struct Atoms {
         netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, netActiveWindow,
         netSupportingWmCheck, netWmPid, netFrameExtents, netRequestFrameExtents, netWorkarea,
         netCurrentDesktop,
+        largerIcons,   // our own: where the larger icons are put together
         wmLocaleName;  // not ours: Xlib's XSetWMProperties asks for it, then from its cache
 };
 
@@ -82,6 +85,11 @@ public:
     Accessibility& accessibility() { return accessibility_; }
     // A window has shown its first complete frame.
     void NoteFramePainted();
+    // Runs `task` once the first frame is on the screen and what it brought
+    // in is done, so that neither waits for it.
+    void WhenFirstFrameShown(std::function<void()> task);
+    // The top-level windows made on this connection that still exist.
+    std::vector<::Window> Windows() const;
 
     void Register(::Window window, EventTarget& target);
     void Unregister(::Window window);
@@ -125,7 +133,8 @@ private:
     bool quit_ = false;
     int exitCode_ = 0;
     bool framePainted_ = false;
-    bool accessibilityLooked_ = false;
+    bool firstFrameShown_ = false;
+    std::vector<std::function<void()>> afterFirstFrame_;
     // After the display, so that it goes first.
     Accessibility accessibility_{*this};
 };

@@ -6,7 +6,10 @@
 #include "X11Window.h"
 
 #include "IconDecoder.h"
+#include "PropertyRequests.h"
 #include "Raster.h"
+
+#include <X11/Xatom.h>
 
 namespace plat {
 
@@ -53,13 +56,73 @@ std::unique_ptr<Bitmap> X11Platform::CreateSourcedBitmap(int width, int height, 
 
 const Font* X11Platform::GetFont(const FontRequest& request) { return fonts_ ? fonts_->Get(request) : nullptr; }
 
+namespace {
+
+// Pictures up to this size are small and quick to read, and the desktops'
+// task bars show them: windows carry them from the start. The larger ones (a
+// dock's, an overview's) are added to the windows there are once the first
+// frame is out; a window made later carries the smaller ones only.
+constexpr int kMostAtFirst = 64;
+// Rows of a larger picture sent at a time: it is never held whole.
+constexpr int kRowsSent = 16;
+
+}  // namespace
+
 void X11Platform::SetIcon(const unsigned char* ico, std::size_t size) {
-    // The size desktops show a window's icon at; they scale it for the rest.
-    DecodedIcon icon;
-    if (!DecodeIcon(ico, size, 32, icon)) return;
-    // _NET_WM_ICON: width, height, then the ARGB pixels, each in a long.
-    icon_.assign({static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
-    icon_.insert(icon_.end(), icon.argb.begin(), icon.argb.end());
+    // _NET_WM_ICON: for each picture its width, height, then its ARGB
+    // pixels, each in a long.
+    icon_.clear();
+    std::vector<int> larger;
+    for (int side : IconSizes(ico, size)) {
+        if (side > kMostAtFirst) {
+            larger.push_back(side);
+            continue;
+        }
+        DecodedIcon icon;
+        if (!DecodeIcon(ico, size, side, icon)) continue;
+        icon_.insert(icon_.end(), {static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
+        icon_.insert(icon_.end(), icon.argb.begin(), icon.argb.end());
+    }
+    if (larger.empty() || icon_.empty()) return;
+    ico_.assign(ico, ico + size);
+    connection_.WhenFirstFrameShown([this, larger] { AddLargerIcons(larger); });
+}
+
+void X11Platform::AddLargerIcons(const std::vector<int>& sides) {
+    Display* d = connection_.display();
+    const Atom icon = connection_.atoms().netWmIcon, gathered = connection_.atoms().largerIcons;
+    const std::vector<::Window> windows = connection_.Windows();
+    // The whole list is put together in a property of our own, which no
+    // window manager reads, a few rows at a time; then it and _NET_WM_ICON
+    // swap values in one request, so that the window manager sees the whole
+    // list at once, never a picture in part.
+    for (::Window w : windows)
+        XChangeProperty(d, w, gathered, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(icon_.data()), int(icon_.size()));
+    bool whole = true;
+    std::vector<std::uint32_t> rows;
+    for (int side : sides) {
+        int width = 0, height = 0;
+        whole = DecodeIconRows(ico_.data(), ico_.size(), side, width, height, [&](int y, const std::uint32_t* argb) {
+            if (y == 0) {
+                const std::uint32_t head[] = {std::uint32_t(width), std::uint32_t(height)};
+                for (::Window w : windows) AppendCardinals(d, w, gathered, head, 2, nullptr, 0);
+            }
+            rows.insert(rows.end(), argb, argb + width);
+            if (rows.size() < std::size_t(kRowsSent) * std::size_t(width) && y + 1 < height) return;
+            for (::Window w : windows) AppendCardinals(d, w, gathered, nullptr, 0, rows.data(), rows.size());
+            rows.clear();
+        }) && width == side;
+        if (!whole) break;
+    }
+    for (::Window w : windows) {
+        if (whole) {
+            Atom swapped[] = {gathered, icon};
+            XRotateWindowProperties(d, w, swapped, 2, 1);
+        }
+        XDeleteProperty(d, w, gathered);
+    }
+    ico_ = {};
 }
 
 int X11Platform::Run() { return connection_.Run(); }
