@@ -11,6 +11,9 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace plat {
 
 std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<x11::X11Platform>(); }
@@ -72,23 +75,27 @@ void X11Platform::SetIcon(const unsigned char* ico, std::size_t size) {
     // _NET_WM_ICON: for each picture its width, height, then its ARGB
     // pixels, each in a long.
     icon_.clear();
-    std::vector<int> larger;
+    ico_.clear();
     for (int side : IconSizes(ico, size)) {
-        if (side > kMostAtFirst) {
-            larger.push_back(side);
-            continue;
-        }
         DecodedIcon icon;
-        if (!DecodeIcon(ico, size, side, icon)) continue;
-        icon_.insert(icon_.end(), {static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
-        icon_.insert(icon_.end(), icon.argb.begin(), icon.argb.end());
+        if (side > kMostAtFirst) {
+            ico_.assign(ico, ico + size);
+        } else if (DecodeIcon(ico, size, side, icon)) {
+            icon_.insert(icon_.end(), {static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
+            icon_.insert(icon_.end(), icon.argb.begin(), icon.argb.end());
+        }
     }
-    if (larger.empty() || icon_.empty()) return;
-    ico_.assign(ico, ico + size);
-    connection_.WhenFirstFrameShown([this, larger] { AddLargerIcons(larger); });
+    if (ico_.empty() || icon_.empty() || std::exchange(largerIconsAsked_, true)) return;
+    connection_.WhenFirstFrameShown([this] {
+        largerIconsAsked_ = false;
+        AddLargerIcons();
+    });
 }
 
-void X11Platform::AddLargerIcons(const std::vector<int>& sides) {
+void X11Platform::AddLargerIcons() {
+    std::vector<int> sides = IconSizes(ico_.data(), ico_.size());
+    sides.erase(sides.begin(), std::upper_bound(sides.begin(), sides.end(), kMostAtFirst));
+    if (sides.empty()) return;
     Display* d = connection_.display();
     const Atom icon = connection_.atoms().netWmIcon, gathered = connection_.atoms().largerIcons;
     const std::vector<::Window> windows = connection_.Windows();

@@ -85,6 +85,19 @@ TEST_F(X11Test, WindowIsCentredUndecoratedFixedAndNamed) {
     XFree(protocols);
 }
 
+// _NET_WM_ICON's cardinals for the icon's pictures of `sides`, as decoded.
+std::vector<unsigned long> IconCardinals(const res::Blob& ico, const std::vector<int>& sides) {
+    std::vector<unsigned long> cardinals;
+    for (int side : sides) {
+        plat::DecodedIcon icon;
+        EXPECT_TRUE(plat::DecodeIcon(ico.data, ico.size, side, icon));
+        EXPECT_EQ(icon.width, side);
+        cardinals.insert(cardinals.end(), {static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
+        cardinals.insert(cardinals.end(), icon.argb.begin(), icon.argb.end());
+    }
+    return cardinals;
+}
+
 TEST_F(X11Test, IconGoesOnEveryWindowMadeAfterSetIconAsItsPixels) {
     TestWindow before = MakeWindow("before icon");
     const unsigned char junk[] = "not an icon";
@@ -98,13 +111,45 @@ TEST_F(X11Test, IconGoesOnEveryWindowMadeAfterSetIconAsItsPixels) {
 
     EXPECT_TRUE(desktop_.CardinalProperty(before.xid(), "_NET_WM_ICON", XA_CARDINAL).empty());
     EXPECT_TRUE(desktop_.CardinalProperty(afterJunk.xid(), "_NET_WM_ICON", XA_CARDINAL).empty());
-    plat::DecodedIcon icon;
-    ASSERT_TRUE(plat::DecodeIcon(ico.data, ico.size, 32, icon));
-    std::vector<unsigned long> expected{32, 32};
-    expected.insert(expected.end(), icon.argb.begin(), icon.argb.end());
+    // The pictures a task bar shows, from the start.
+    const std::vector<unsigned long> expected = IconCardinals(ico, {16, 32, 48, 64});
     EXPECT_EQ(expected[2] >> 24, 0u) << "a transparent corner";
     EXPECT_EQ(desktop_.CardinalProperty(after.xid(), "_NET_WM_ICON", XA_CARDINAL), expected);
     EXPECT_EQ(desktop_.CardinalProperty(later.xid(), "_NET_WM_ICON", XA_CARDINAL), expected);
+}
+
+// A dock's and an overview's pictures follow once the first frame is out,
+// all in one change: a window manager reading the icon on any change never
+// finds a picture in part.
+TEST_F(X11Test, TheLargerPicturesFollowTheFirstFrameInOneChange) {
+    const res::Blob ico = res::MainIcon();
+    platform().SetIcon(ico.data, ico.size);
+    TestWindow w = MakeWindow("larger icons", 492, 473);
+    XSync(display(), False);  // the window and its first icons are on the server
+    Display* d = desktop_.display();
+    XSelectInput(d, w.xid(), PropertyChangeMask);
+    XSync(d, False);
+    const std::vector<unsigned long> all = IconCardinals(ico, {16, 32, 48, 64, 128, 256});
+    w.window->Show();
+    // The loop runs until the window carries them all, or a while.
+    std::thread user([&] {
+        Desktop desk;
+        for (int i = 0; i < 500 && desk.CardinalProperty(w.xid(), "_NET_WM_ICON", XA_CARDINAL).size() < all.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        desk.SendClose(w.xid());
+    });
+    platform().Run();
+    user.join();
+    EXPECT_EQ(desktop_.CardinalProperty(w.xid(), "_NET_WM_ICON", XA_CARDINAL), all);
+    int changes = 0;
+    const Atom icon = XInternAtom(d, "_NET_WM_ICON", False);
+    while (XPending(d)) {
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type == PropertyNotify && event.xproperty.atom == icon) ++changes;
+    }
+    EXPECT_EQ(changes, 1) << "the larger pictures came in one change";
+    EXPECT_TRUE(desktop_.CardinalProperty(w.xid(), "_AUTORUN_LARGER_ICONS", XA_CARDINAL).empty()) << "nothing left behind";
 }
 
 class PaintingTest : public X11Test {
