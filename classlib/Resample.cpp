@@ -21,8 +21,6 @@ constexpr int kWeightBits = 14;
 constexpr int kWeightOne = 1 << kWeightBits;
 constexpr int kSumBits = 7 + kWeightBits - 16;
 
-// Source rows resized across at a time: their turned copies stay in the cache.
-constexpr int kStrip = 32;
 
 double CatmullRom(double x) {
     x = std::fabs(x);
@@ -104,10 +102,24 @@ public:
              std::uint8_t* __restrict out) {
         std::size_t i = 0;
 #if defined(__SSE2__)
+        if (count == 4) {
+            // The four taps of an enlargement, spelt out.
+            const __m128i wa = _mm_set1_epi16(weights[0]), wb = _mm_set1_epi16(weights[1]),
+                          wc = _mm_set1_epi16(weights[2]), wd = _mm_set1_epi16(weights[3]);
+            const std::uint8_t *a = rows[0], *b = rows[1], *c = rows[2], *d = rows[3];
+            for (; i + 16 <= length; i += 16) {
+                __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+                Accumulate(a + i, wa, low, high);
+                Accumulate(b + i, wb, low, high);
+                Accumulate(c + i, wc, low, high);
+                Accumulate(d + i, wd, low, high);
+                Store(out + i, low, high);
+            }
+        }
         __m128i w[16];
         const int vectorTaps = std::min(count, 16);
         for (int t = 0; t < vectorTaps; ++t) w[t] = _mm_set1_epi16(weights[t]);
-        if (count <= 16) {
+        if (count <= 16 && count != 4) {
             for (; i + 16 <= length; i += 16) {
                 __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
                 for (int t = 0; t < count; ++t) Accumulate(rows[t] + i, w[t], low, high);
@@ -123,23 +135,39 @@ public:
     }
 };
 
+// One row across: each output pixel the weighted sum of its run of `count`
+// source pixels, from a copy of the source row with its edge pixels repeated
+// beyond it, so that every run reads straight from it.
 template <int N>
-struct Pixel {
-    std::uint8_t bytes[N];
-};
-
-// out's row c, pixel r is in's row r, pixel c: `rows` rows of `columns`
-// pixels turned into `columns` rows of `rows` pixels.
-template <int N>
-void Turn(const std::uint8_t* in, std::size_t inStride, int rows, int columns, std::uint8_t* out,
-          std::size_t outStride) {
-    constexpr int kBlock = 16;
-    for (int r0 = 0; r0 < rows; r0 += kBlock) {
-        const int r1 = std::min(rows, r0 + kBlock);
-        for (int c = 0; c < columns; ++c) {
-            auto* to = reinterpret_cast<Pixel<N>*>(out + std::size_t(c) * outStride);
-            const std::uint8_t* from = in + std::size_t(c) * N;
-            for (int r = r0; r < r1; ++r) std::memcpy(&to[r], from + std::size_t(r) * inStride, N);
+void SumAcross(const std::uint8_t* padded, const int* starts, const std::int16_t* weights, int count, int width,
+               std::uint8_t* __restrict out) {
+    int x = 0;
+#if defined(__SSE2__)
+    if (N == 4 && count == 4) {
+        // Four pixels of four bytes in one load; each pixel's bytes times its
+        // weight, the two halves' sums added.
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(1 << (kSumBits - 1));
+        for (; x < width; ++x, weights += 4, out += 4) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded + std::size_t(starts[x]) * 4));
+            const __m128i w = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights)));
+            const __m128i first = _mm_unpacklo_epi32(w, w), second = _mm_unpackhi_epi32(w, w);
+            __m128i sum = _mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(_mm_unpacklo_epi8(pixels, zero), 7), first),
+                                        _mm_mulhi_epi16(_mm_slli_epi16(_mm_unpackhi_epi8(pixels, zero), 7), second));
+            sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+            sum = _mm_srai_epi16(_mm_add_epi16(sum, half), kSumBits);
+            const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+            std::memcpy(out, &bytes, 4);
+        }
+        return;
+    }
+#endif
+    for (; x < width; ++x, weights += count, out += N) {
+        const std::uint8_t* p = padded + std::size_t(starts[x]) * N;
+        for (int c = 0; c < N; ++c) {
+            int sum = 0;
+            for (int t = 0; t < count; ++t) sum = std::int16_t(sum + Product(p[t * N + c], weights[t]));
+            out[c] = ToByte(sum);
         }
     }
 }
@@ -171,50 +199,41 @@ void PictureResizer::Make(const plat::Rect& area, const Rows& take) {
         MakeIn<3>(kept, take);
 }
 
-// Across first, on strips of the source rows the area needs, each turned so
-// that a source column is a row of bytes (one weighted sum of whole rows per
-// output column), and turned back into a ring of rows; then down, a weighted
-// sum of ring rows per output row.
+// Across first, a row of the source at a time as the rows made down need
+// them, into a ring of rows; then down, a weighted sum of ring rows per
+// output row, whole rows at a time.
 template <int N>
 void PictureResizer::MakeIn(const plat::Rect& area, const Rows& take) {
     const int width = area.Width();
     auto within = [](int index, int size) { return std::clamp(index, 0, size - 1); };
-    const int firstColumn = within(across_.firsts[std::size_t(area.left)], source_.width);
-    const int lastColumn = within(across_.firsts[std::size_t(area.right - 1)] + across_.count - 1, source_.width);
+    // The source columns the area's runs reach, beyond the edges too.
+    const int reachFrom = across_.firsts[std::size_t(area.left)];
+    const int reachTo = across_.firsts[std::size_t(area.right - 1)] + across_.count;
     const int firstRow = within(down_.firsts[std::size_t(area.top)], source_.height);
-    const int lastRow = within(down_.firsts[std::size_t(area.bottom - 1)] + down_.count - 1, source_.height);
-    const int columns = lastColumn - firstColumn + 1;
     const std::size_t rowBytes = std::size_t(width) * N;
-    const int ring = kStrip + down_.count;
-    turned_.resize(std::size_t(columns) * kStrip * N);
-    resized_.resize(std::size_t(width) * kStrip * N);
+    const int ring = down_.count + kRowsHandedOn;
+    // Sixteen bytes beyond the last run, which a load of four pixels of
+    // three bytes may read.
+    padded_.resize(std::size_t(reachTo - reachFrom) * N + 16);
     wide_.resize(std::size_t(ring) * rowBytes);
     strip_.resize(std::size_t(kRowsHandedOn) * rowBytes);
-    std::vector<const std::uint8_t*> taps(std::size_t(std::max(across_.count, down_.count)));
+    starts_.resize(std::size_t(width));
+    for (int x = 0; x < width; ++x) starts_[std::size_t(x)] = across_.firsts[std::size_t(area.left + x)] - reachFrom;
+    std::vector<const std::uint8_t*> taps(std::size_t(down_.count));
     RowSums sums;
 
     int made = firstRow;  // the next source row to resize across
     auto resizeAcross = [&](int upTo) {
-        while (made <= upTo) {
-            const int rows = std::min(kStrip, lastRow + 1 - made);
-            const std::size_t stripBytes = std::size_t(rows) * N;
-            Turn<N>(source_.pixels + std::size_t(made) * source_.stride + std::size_t(firstColumn) * N,
-                    source_.stride, rows, columns, turned_.data(), stripBytes);
-            for (int x = 0; x < width; ++x) {
-                const std::size_t column = std::size_t(area.left + x);
-                for (int t = 0; t < across_.count; ++t) {
-                    const int from = within(across_.firsts[column] + t, source_.width);
-                    taps[std::size_t(t)] = &turned_[std::size_t(from - firstColumn) * stripBytes];
-                }
-                sums.Sum(taps.data(), &across_.weights[column * std::size_t(across_.count)], across_.count,
-                         stripBytes, &resized_[std::size_t(x) * stripBytes]);
-            }
-            for (int r = 0; r < rows; ++r) {
-                auto* to = reinterpret_cast<Pixel<N>*>(&wide_[std::size_t((made + r) % ring) * rowBytes]);
-                const std::uint8_t* from = &resized_[std::size_t(r) * N];
-                for (int x = 0; x < width; ++x) std::memcpy(&to[x], from + std::size_t(x) * stripBytes, N);
-            }
-            made += rows;
+        for (; made <= upTo; ++made) {
+            const std::uint8_t* row = source_.pixels + std::size_t(made) * source_.stride;
+            const int from = std::max(reachFrom, 0), to = std::min(reachTo, source_.width);
+            std::memcpy(&padded_[std::size_t(from - reachFrom) * N], row + std::size_t(from) * N,
+                        std::size_t(to - from) * N);
+            for (int c = reachFrom; c < from; ++c) std::memcpy(&padded_[std::size_t(c - reachFrom) * N], row, N);
+            for (int c = to; c < reachTo; ++c)
+                std::memcpy(&padded_[std::size_t(c - reachFrom) * N], row + std::size_t(source_.width - 1) * N, N);
+            SumAcross<N>(padded_.data(), starts_.data(), &across_.weights[std::size_t(area.left) * std::size_t(across_.count)],
+                         across_.count, width, &wide_[std::size_t(made % ring) * rowBytes]);
         }
     };
 

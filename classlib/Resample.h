@@ -55,7 +55,8 @@ private:
     int keepWidth_, keepHeight_;
     Taps across_, down_;
     // Reused from one area to the next.
-    std::vector<std::uint8_t> turned_, resized_, wide_, strip_;
+    std::vector<std::uint8_t> padded_, wide_, strip_;
+    std::vector<int> starts_;
 };
 
 // All that is kept of the resized picture at once, rows packed.

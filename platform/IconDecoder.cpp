@@ -336,17 +336,19 @@ bool RenderPng(const Entry& e, const RowSink& sink) {
     std::vector<std::uint32_t> argb(std::size_t(e.width));
     int y = 0;
     RowOutput out(stride + 1, std::size_t(e.height) * (stride + 1), [&](const unsigned char* stored) {
-        const unsigned char kind = stored[0];
-        if (kind > 4) return false;
-        for (std::size_t i = 0; i < stride; ++i) {
-            const int left = i >= channels ? row[i - channels] : 0, up = previous[i];
-            const int corner = i >= channels ? previous[i - channels] : 0;
-            const int predicted = kind == 0   ? 0
-                                  : kind == 1 ? left
-                                  : kind == 2 ? up
-                                  : kind == 3 ? (left + up) / 2
-                                              : Paeth(left, up, corner);
-            row[i] = static_cast<unsigned char>(stored[1 + i] + predicted);
+        const unsigned char* in = stored + 1;
+        auto undo = [&](auto predicted) {
+            for (std::size_t i = 0; i < channels; ++i) row[i] = static_cast<unsigned char>(in[i] + predicted(0, previous[i], 0));
+            for (std::size_t i = channels; i < stride; ++i)
+                row[i] = static_cast<unsigned char>(in[i] + predicted(row[i - channels], previous[i], previous[i - channels]));
+        };
+        switch (stored[0]) {
+            case 0: undo([](int, int, int) { return 0; }); break;
+            case 1: undo([](int left, int, int) { return left; }); break;
+            case 2: undo([](int, int up, int) { return up; }); break;
+            case 3: undo([](int left, int up, int) { return (left + up) / 2; }); break;
+            case 4: undo([](int left, int up, int corner) { return int(Paeth(left, up, corner)); }); break;
+            default: return false;
         }
         for (std::size_t x = 0; x < std::size_t(e.width); ++x) {
             const unsigned char* p = &row[x * channels];
