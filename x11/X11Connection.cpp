@@ -51,7 +51,7 @@ constexpr struct {
     {"_NET_REQUEST_FRAME_EXTENTS", &Atoms::netRequestFrameExtents},
     {"_NET_WORKAREA", &Atoms::netWorkarea},
     {"_NET_CURRENT_DESKTOP", &Atoms::netCurrentDesktop},
-    {"_AUTORUN_LARGER_ICONS", &Atoms::largerIcons},
+    {"_AUTORUN_EVERY_ICON", &Atoms::everyIcon},
     {"WM_LOCALE_NAME", &Atoms::wmLocaleName},
 };
 static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms), "an atom without a name");

@@ -22,7 +22,7 @@ struct Atoms {
         netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, netActiveWindow,
         netSupportingWmCheck, netWmPid, netFrameExtents, netRequestFrameExtents, netWorkarea,
         netCurrentDesktop,
-        largerIcons,   // our own: where the larger icons are put together
+        everyIcon,   // our own: where every picture of the icon is put together
         wmLocaleName;  // not ours: Xlib's XSetWMProperties asks for it, then from its cache
 };
 

@@ -61,12 +61,11 @@ const Font* X11Platform::GetFont(const FontRequest& request) { return fonts_ ? f
 
 namespace {
 
-// Pictures up to this size are small and quick to read, and the desktops'
-// task bars show them: windows carry them from the start. The larger ones (a
-// dock's, an overview's) are added to the windows there are once the first
-// frame is out; a window made later carries the smaller ones only.
-constexpr int kMostAtFirst = 64;
-// Rows of a larger picture sent at a time: it is never held whole.
+// The size desktops show a window's icon at first: the window carries it
+// from the start. Every size follows once the first frame is out, which a
+// window made later does without.
+constexpr int kFirstSize = 32;
+// Rows of a picture sent at a time: a large one is never held whole.
 constexpr int kRowsSent = 16;
 
 }  // namespace
@@ -76,37 +75,29 @@ void X11Platform::SetIcon(const unsigned char* ico, std::size_t size) {
     // pixels, each in a long.
     icon_.clear();
     ico_.clear();
-    for (int side : IconSizes(ico, size)) {
-        DecodedIcon icon;
-        if (side > kMostAtFirst) {
-            ico_.assign(ico, ico + size);
-        } else if (DecodeIcon(ico, size, side, icon)) {
-            icon_.insert(icon_.end(), {static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
-            icon_.insert(icon_.end(), icon.argb.begin(), icon.argb.end());
-        }
-    }
-    if (ico_.empty() || icon_.empty() || std::exchange(largerIconsAsked_, true)) return;
+    DecodedIcon icon;
+    if (!DecodeIcon(ico, size, kFirstSize, icon)) return;
+    icon_.assign({static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
+    icon_.insert(icon_.end(), icon.argb.begin(), icon.argb.end());
+    if (IconSizes(ico, size).size() < 2) return;
+    ico_.assign(ico, ico + size);
+    if (std::exchange(everyIconAsked_, true)) return;
     connection_.WhenFirstFrameShown([this] {
-        largerIconsAsked_ = false;
-        AddLargerIcons();
+        everyIconAsked_ = false;
+        GiveEveryIcon();
     });
 }
 
-void X11Platform::AddLargerIcons() {
-    std::vector<int> sides = IconSizes(ico_.data(), ico_.size());
-    sides.erase(sides.begin(), std::upper_bound(sides.begin(), sides.end(), kMostAtFirst));
-    if (sides.empty()) return;
+void X11Platform::GiveEveryIcon() {
+    const std::vector<int> sides = IconSizes(ico_.data(), ico_.size());
     Display* d = connection_.display();
-    const Atom icon = connection_.atoms().netWmIcon, gathered = connection_.atoms().largerIcons;
+    const Atom icon = connection_.atoms().netWmIcon, gathered = connection_.atoms().everyIcon;
     const std::vector<::Window> windows = connection_.Windows();
     // The whole list is put together in a property of our own, which no
     // window manager reads, a few rows at a time; then it and _NET_WM_ICON
     // swap values in one request, so that the window manager sees the whole
     // list at once, never a picture in part.
-    for (::Window w : windows)
-        XChangeProperty(d, w, gathered, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(icon_.data()), int(icon_.size()));
-    bool whole = true;
+    bool whole = !sides.empty();
     std::vector<std::uint32_t> rows;
     for (int side : sides) {
         int width = 0, height = 0;

@@ -38,15 +38,15 @@ public:
     Connection& connection() { return connection_; }
 
 private:
-    // Gives the windows there are the icon's larger pictures as well.
-    void AddLargerIcons();
+    // Gives the windows there are every picture of the icon.
+    void GiveEveryIcon();
 
     // Declared first so that it closes last, after the fonts made on it.
     Connection connection_;
     std::unique_ptr<FontCache> fonts_;
-    std::vector<unsigned char> ico_;   // the icon file, until its larger pictures are given
+    std::vector<unsigned char> ico_;   // the icon file, until its every picture is given
     std::vector<unsigned long> icon_;  // _NET_WM_ICON's cardinals for new windows
-    bool largerIconsAsked_ = false;
+    bool everyIconAsked_ = false;
 };
 
 }  // namespace plat::x11

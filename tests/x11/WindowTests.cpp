@@ -111,20 +111,20 @@ TEST_F(X11Test, IconGoesOnEveryWindowMadeAfterSetIconAsItsPixels) {
 
     EXPECT_TRUE(desktop_.CardinalProperty(before.xid(), "_NET_WM_ICON", XA_CARDINAL).empty());
     EXPECT_TRUE(desktop_.CardinalProperty(afterJunk.xid(), "_NET_WM_ICON", XA_CARDINAL).empty());
-    // The pictures a task bar shows, from the start.
-    const std::vector<unsigned long> expected = IconCardinals(ico, {16, 32, 48, 64});
+    // The picture a task bar shows, from the start.
+    const std::vector<unsigned long> expected = IconCardinals(ico, {32});
     EXPECT_EQ(expected[2] >> 24, 0u) << "a transparent corner";
     EXPECT_EQ(desktop_.CardinalProperty(after.xid(), "_NET_WM_ICON", XA_CARDINAL), expected);
     EXPECT_EQ(desktop_.CardinalProperty(later.xid(), "_NET_WM_ICON", XA_CARDINAL), expected);
 }
 
-// A dock's and an overview's pictures follow once the first frame is out,
-// all in one change: a window manager reading the icon on any change never
-// finds a picture in part.
-TEST_F(X11Test, TheLargerPicturesFollowTheFirstFrameInOneChange) {
+// Every size, a dock's and an overview's, follows once the first frame is
+// out, all in one change: a window manager reading the icon on any change
+// never finds a picture in part.
+TEST_F(X11Test, EveryPictureFollowsTheFirstFrameInOneChange) {
     const res::Blob ico = res::MainIcon();
     platform().SetIcon(ico.data, ico.size);
-    TestWindow w = MakeWindow("larger icons", 492, 473);
+    TestWindow w = MakeWindow("every icon", 492, 473);
     XSync(display(), False);  // the window and its first icons are on the server
     Display* d = desktop_.display();
     XSelectInput(d, w.xid(), PropertyChangeMask);
@@ -148,8 +148,8 @@ TEST_F(X11Test, TheLargerPicturesFollowTheFirstFrameInOneChange) {
         XNextEvent(d, &event);
         if (event.type == PropertyNotify && event.xproperty.atom == icon) ++changes;
     }
-    EXPECT_EQ(changes, 1) << "the larger pictures came in one change";
-    EXPECT_TRUE(desktop_.CardinalProperty(w.xid(), "_AUTORUN_LARGER_ICONS", XA_CARDINAL).empty()) << "nothing left behind";
+    EXPECT_EQ(changes, 1) << "every picture came in one change";
+    EXPECT_TRUE(desktop_.CardinalProperty(w.xid(), "_AUTORUN_EVERY_ICON", XA_CARDINAL).empty()) << "nothing left behind";
 }
 
 class PaintingTest : public X11Test {
