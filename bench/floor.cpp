@@ -1,18 +1,19 @@
-// The floor: what no X11 launcher can skip before its first frame. It decodes
+// The floor: what no X11 launcher can skip before its first frame. It reads
+// the screen's density from the display's resources as Xft reads it, decodes
 // the picture with libjpeg, finds and opens the captions' fonts exactly as
 // the launcher does (its font cache: the lean catalogue when that holds the
-// family, else the system's configuration), maps an undecorated 492x473
-// window and draws the picture and the four captions the launcher's first
-// frame shows, each in its font and centred on its button's place, in white
-// or black, whichever the picture behind it shows up; nothing more (no
+// family, else the system's configuration), maps an undecorated window of the
+// launcher's size and draws the picture and the four captions the launcher's
+// first frame shows, each in its font and centred on its button's place, in
+// white or black, whichever the picture behind it shows up; nothing more (no
 // button faces or edges). The launcher's own figures are read against this
 // one's.
 //
-//   floor [EIGHTHS]
-//
-// EIGHTHS (8 unless given) scales all of it as the launcher scales itself for
-// a denser screen: 16 is 192 dpi, the picture decoded at twice its size by
-// libjpeg, the window, the captions' places and their fonts twice as large.
+// At a density other than 96 dpi (Xft.dpi) all of it is scaled by the
+// launcher's rounding rule: the window, the captions' places and their fonts.
+// The picture is decoded by libjpeg at the eighth step at or above the
+// density (its scaled inverse DCT, up to 16/8, twice the size), and the
+// window's area of it is shown.
 #include "X11Fonts.h"
 
 #include <X11/Xft/Xft.h>
@@ -20,6 +21,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -89,16 +91,28 @@ XImage* DecodePicture(Display* d, Visual* visual, int eighths) {
     return image;
 }
 
+// Xft.dpi as Xft reads it (XGetDefault, then strtod), rounded as the
+// launcher rounds it; 96 where it is not set or not a density.
+int ResourceDpi(Display* d) {
+    const char* value = XGetDefault(d, "Xft", "dpi");
+    char* end = nullptr;
+    const double dpi = value ? std::strtod(value, &end) : 0;
+    return value && end != value && dpi >= 48 && dpi <= 960 ? int(dpi + 0.5) : 96;
+}
+
+// The launcher's rounding rule: times dpi / 96, half away from zero.
+int Scaled(int length, int dpi) {
+    const long long product = static_cast<long long>(length) * dpi;
+    return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    const int eighths = argc > 1 ? std::atoi(argv[1]) : 8;
-    if (eighths < 1 || eighths > 16) {
-        std::fprintf(stderr, "usage: floor [EIGHTHS 1-16]\n");
+int main(int argc, char**) {
+    if (argc > 1) {
+        std::fprintf(stderr, "usage: floor (the density is Xft.dpi's)\n");
         return 2;
     }
-    const auto scaled = [eighths](int length) { return length * eighths / 8; };
-    const int width = scaled(kWidth), height = scaled(kHeight);
     std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display) return 1;
     Display* d = display.get();
@@ -109,6 +123,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "floor: needs a 24-bit little-endian TrueColor screen\n");
         return 1;
     }
+    const int dpi = ResourceDpi(d);
+    const auto scaled = [dpi](int length) { return Scaled(length, dpi); };
+    const int width = scaled(kWidth), height = scaled(kHeight);
+    // libjpeg scales by eighths up to 16/8.
+    const int eighths = std::min(16, (dpi * 8 + 95) / 96);
 
     std::unique_ptr<XImage, ImageDestroyer> picture(DecodePicture(d, visual, eighths));
     if (!picture) return 1;
@@ -132,8 +151,10 @@ int main(int argc, char** argv) {
         const int length = int(std::strlen(c.text));
         XGlyphInfo extents{};
         XftTextExtentsUtf8(d, font->xft, reinterpret_cast<const FcChar8*>(c.text), length, &extents);
-        shown[i] = {&c, font->xft, length, scaled(c.left) + (scaled(c.width) - extents.xOff) / 2,
-                    scaled(c.top) + (scaled(c.height) + font->xft->ascent - font->xft->descent) / 2};
+        const int left = scaled(c.left), top = scaled(c.top);
+        const int boxWidth = scaled(c.left + c.width) - left, boxHeight = scaled(c.top + c.height) - top;
+        shown[i] = {&c, font->xft, length, left + (boxWidth - extents.xOff) / 2,
+                    top + (boxHeight + font->xft->ascent - font->xft->descent) / 2};
     }
 
     XSetWindowAttributes attributes{};
@@ -162,8 +183,8 @@ int main(int argc, char** argv) {
         XEvent event;
         XNextEvent(d, &event);
         if (event.type != Expose || event.xexpose.count != 0) continue;
-        XPutImage(d, window, DefaultGC(d, screen), picture.get(), 0, 0, 0, 0, unsigned(width),
-                  unsigned(height));
+        XPutImage(d, window, DefaultGC(d, screen), picture.get(), 0, 0, 0, 0,
+                  unsigned(std::min(width, picture->width)), unsigned(std::min(height, picture->height)));
         for (const Shown& s : shown)
             XftDrawStringUtf8(draw.get(), s.caption->white ? &white : &black, s.font, s.x, s.baseline,
                               reinterpret_cast<const FcChar8*>(s.caption->text), s.length);

@@ -131,22 +131,25 @@ void X11Bitmap(benchmark::State& state) {
 }
 BENCHMARK(X11Bitmap)->Unit(benchmark::kMillisecond);
 
-// Everything the window description asks for, the picture's decoding included.
-// The picture made ready for a denser screen: resampled, and cut where the
-// window ends.
+// The picture made ready for a denser screen: resized from the screen's
+// pixels as decoded, and cut where the window ends.
 void ResamplePicture(benchmark::State& state) {
     const int ppi = int(state.range(0));
-    const vcl::DecodedImage image = Splash();
-    std::vector<std::uint8_t> out;
+    res::Blob jpeg = res::SplashPicture();
+    vcl::DecodedImage image;
+    std::string error;
+    vcl::DecodeJpeg(jpeg.data, jpeg.size, image, error, 8, vcl::DecodedLayout::Bgrx);
+    vcl::PixelBuffer out;
     for (auto _ : state) {
-        vcl::ResampleRgb({image.width, image.height, image.rgb.data()}, plat::ScaledLength(image.width, ppi),
-                         plat::ScaledLength(image.height, ppi), plat::ScaledLength(492, ppi),
-                         plat::ScaledLength(473, ppi), out);
+        vcl::ResamplePicture({image.width, image.height, image.bgrx.data(), std::size_t(image.width) * 4, 4},
+                             plat::ScaledLength(image.width, ppi), plat::ScaledLength(image.height, ppi),
+                             plat::ScaledLength(492, ppi), plat::ScaledLength(473, ppi), out);
         benchmark::DoNotOptimize(out.data());
     }
 }
-BENCHMARK(ResamplePicture)->Arg(120)->Arg(144)->Arg(192)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResamplePicture)->Arg(110)->Arg(144)->Arg(192)->Arg(240)->Arg(288)->Unit(benchmark::kMillisecond);
 
+// Everything the window description asks for, the picture's decoding included.
 void ReadForm(benchmark::State& state) {
     // The description names classes and a picture that only registration
     // provides, and the picture needs a platform for its bitmap.

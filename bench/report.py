@@ -223,32 +223,34 @@ def floor_verdicts(figures, halves, previous):
 # ----------------------------------------------------------------------------
 
 
-DENSITY_BUDGET = 1.3
+DENSITY_BUDGET = 1.2
 
 
 def density(figures):
-    """The first frame at 192 dpi beside the one at 96, ours and the floor's,
-    measured in turns."""
-    def frames(name):
-        return figures.get(f"density{name}", {}).get("first_frame_ms", [])
+    """The first frame at each density, ours beside the floor's at the same
+    density, measured in turns."""
+    def frames(name, key="first_frame_ms"):
+        return figures.get(f"density_{name}", {}).get(key, [])
 
-    if not frames("96") or not frames("192"):
+    densities = sorted({int(name[len("density_ours"):]) for name in figures if name.startswith("density_ours")})
+    if not densities:
         return []
-    rows = [("96 dpi", "96"), ("192 dpi", "192"), ("floor, 96 dpi", "floor96"), ("floor, 192 dpi", "floor192")]
-    out = ["| Density | First complete frame, ms | CPU until then, ms |", "|---|---|---|"] + [
-        f"| {title} | {cell(frames(name), None, 1)} | "
-        f"{cell(figures[f'density{name}'].get('start_cpu_ms', []), None, 1)} |"
-        for title, name in rows if frames(name)
-    ]
-    low, high = median(frames("96")), median(frames("192"))
-    out += ["", "| Target | Measured | |", "|---|---|---|",
-            f"| First frame at 192 dpi within {DENSITY_BUDGET}× the 96-dpi one | {high:.1f} ms = {high / low:.2f}× "
-            f"{low:.1f} ms | {verdict(high <= DENSITY_BUDGET * low)} |"]
-    if frames("floor96") and frames("floor192"):
-        floor_low, floor_high = median(frames("floor96")), median(frames("floor192"))
-        out.append(f"| The floor itself, for comparison (not a target) | {floor_high:.1f} ms = "
-                   f"{floor_high / floor_low:.2f}× {floor_low:.1f} ms | |")
-    return out
+    out = ["| Density | First complete frame, ms: ours | the floor | ours / the floor | CPU until then, ms: ours "
+           "| the floor | Peak memory, MiB: ours | the floor | |",
+           "|---|---|---|---|---|---|---|---|---|"]
+    for dpi in densities:
+        ours, floor = frames(f"ours{dpi}"), frames(f"floor{dpi}")
+        if not ours or not floor:
+            continue
+        ratio = median(ours) / median(floor)
+        out.append(f"| {dpi} dpi | {cell(ours, None, 1)} | {cell(floor, None, 1)} | {ratio:.2f} "
+                   f"| {cell(frames(f'ours{dpi}', 'start_cpu_ms'), None, 1)} "
+                   f"| {cell(frames(f'floor{dpi}', 'start_cpu_ms'), None, 1)} "
+                   f"| {cell(frames(f'ours{dpi}', 'peak_kb'), None, 1, 1 / 1024)} "
+                   f"| {cell(frames(f'floor{dpi}', 'peak_kb'), None, 1, 1 / 1024)} "
+                   f"| {verdict(ratio <= DENSITY_BUDGET)} |")
+    return [f"First frame within {DENSITY_BUDGET}× the floor at the same density (the verdict on the medians):",
+            ""] + out
 
 
 # ---- From a cold medium ----------------------------------------------------

@@ -56,8 +56,8 @@ bool TImage::LoadEmbedded(const TValue& value, std::string& error) {
     for (const TEmbeddedPicture& embedded : EmbeddedPictures()) {
         if (pictureName != embedded.name) continue;
         auto jpeg = std::make_unique<TJPEGImage>();
-        // Decoded for the screen's density, which the form scales to once read.
-        if (!jpeg->LoadFromMemory(embedded.data, embedded.size, error, Sys().PixelsPerInch())) {
+        // Made for the screen's density once the form is read and scaled.
+        if (!jpeg->LoadFromMemory(embedded.data, embedded.size, error)) {
             error = "picture " + pictureName + ": " + error;
             return false;
         }

@@ -86,8 +86,14 @@ bool TCustomForm::ReadDescription(const std::string& text, std::string& error) {
     if (!ApplyProperties(this, root, error) || !ReadChildren(root, this, error)) return false;
     Loaded();
     for (const auto& component : Components()) component->Loaded();
-    ScaleForPPI(Sys().PixelsPerInch());
+    screenPixelsPerInch_ = Sys().PixelsPerInch();
+    ScaleForPPI(FittingDensity(screenPixelsPerInch_, Sys().NewWindowArea()));
     return true;
+}
+
+int TCustomForm::FittingDensity(int screenPixelsPerInch, const plat::WorkArea& area) {
+    const plat::Rect design = DesignBounds();
+    return plat::FittingPixelsPerInch(screenPixelsPerInch, design.Width(), design.Height(), area);
 }
 
 void TCustomForm::ScaleForPPI(int ppi) {
@@ -103,8 +109,13 @@ void TCustomForm::ScaleForPPI(int ppi) {
     AlignControls();
 }
 
-void TCustomForm::DensityChanged(int pixelsPerInch, int& clientWidth, int& clientHeight) {
-    if (pixelsPerInch != pixelsPerInch_ && pixelsPerInch > 0) ScaleForPPI(pixelsPerInch);
+void TCustomForm::DensityChanged(int pixelsPerInch, const plat::WorkArea& area, int& clientWidth,
+                                 int& clientHeight) {
+    if (pixelsPerInch > 0) {
+        screenPixelsPerInch_ = pixelsPerInch;
+        const int layout = FittingDensity(pixelsPerInch, area);
+        if (layout != pixelsPerInch_) ScaleForPPI(layout);
+    }
     clientWidth = Width();
     clientHeight = Height();
     InvalidateArea(ClientRect());
@@ -189,7 +200,7 @@ void TCustomForm::Show() {
     params.centred = position_ == TPosition::poScreenCenter;
     params.background = ColorToRGB(color_);
     params.accessible = &accessibility_;
-    params.pixelsPerInch = pixelsPerInch_;
+    params.pixelsPerInch = screenPixelsPerInch_;
     window_ = Sys().CreateWindow(params, *this);
     DoShow();
     if (window_) window_->Show();

@@ -59,8 +59,11 @@ public:
     TControl* Capture() const { return capture_; }
 
     TColor Color() const { return color_; }
-    // The density the layout is scaled for: the screen's, from the start.
+    // The density the layout is scaled for: the screen's, from the start,
+    // or as much of it as lets the whole window onto the screen.
     int PixelsPerInch() const { return pixelsPerInch_; }
+    // The density of the screen the window is on.
+    int ScreenPixelsPerInch() const { return screenPixelsPerInch_; }
     // The client size, every control's bounds and font and the picture
     // from the 96-dpi design, for a screen of `ppi` pixels per inch.
     void ScaleForPPI(int ppi) override;
@@ -100,7 +103,10 @@ private:
     void CloseRequested() override;
     void MouseCaptureLost() override;
     void Resized(int clientWidth, int clientHeight) override;
-    void DensityChanged(int pixelsPerInch, int& clientWidth, int& clientHeight) override;
+    void DensityChanged(int pixelsPerInch, const plat::WorkArea& area, int& clientWidth,
+                        int& clientHeight) override;
+    // The density the design is laid out at on a screen of that density in `area`.
+    int FittingDensity(int screenPixelsPerInch, const plat::WorkArea& area);
 
     // Before the window, which speaks it until the window goes.
     TFormAccessibility accessibility_{*this};
@@ -110,6 +116,7 @@ private:
     TPosition position_ = TPosition::poDesigned;
     TColor color_ = clBtnFace;
     int pixelsPerInch_ = DesignPixelsPerInch;
+    int screenPixelsPerInch_ = DesignPixelsPerInch;
     bool active_ = false;
     TWinControl* activeControl_ = nullptr;
     TWinControl* enteredControl_ = nullptr;

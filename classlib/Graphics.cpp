@@ -129,73 +129,73 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
 
 namespace {
 
-// Whether libjpeg decodes the picture at its size for a screen of `ppi`:
-// 96 to 192 dpi in steps of 12. Any other density is resampled from 96 dpi.
-bool DecodedAtSize(int ppi) { return ppi % 12 == 0 && ppi >= 96 && ppi <= 192; }
-
-// The size libjpeg decodes the picture at for a screen of `ppi`, in eighths
-// of its own.
-int DecoderEighths(int ppi) { return DecodedAtSize(ppi) ? ppi / 12 : 8; }
-
-// What the picture is decoded into for a screen of `ppi`: the screen's own
-// pixels where it is shown as decoded and the platform takes them, so that
-// nothing converts it again; else RGB, for the resampling or the platform.
-DecodedLayout LayoutFor(int ppi) {
-    return DecodedAtSize(ppi) && Sys().HasScreenBitmaps() ? DecodedLayout::Bgrx : DecodedLayout::Rgb;
-}
+// What the picture is decoded into: the screen's own pixels where the
+// platform takes them, so that nothing converts them again; else RGB.
+DecodedLayout ScreenLayout() { return Sys().HasScreenBitmaps() ? DecodedLayout::Bgrx : DecodedLayout::Rgb; }
 
 }  // namespace
 
-bool TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error, int ppi) {
+TJPEGImage::TJPEGImage() = default;
+TJPEGImage::~TJPEGImage() = default;
+
+bool TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error) {
     data_ = data;
     size_ = size;
     bitmap_.reset();
-    if (!Decode(DecoderEighths(ppi), LayoutFor(ppi), error)) return false;
-    width_ = naturalWidth_;
-    height_ = naturalHeight_;
+    if (!Decode(error)) return false;
+    width_ = decodedWidth_;
+    height_ = decodedHeight_;
     return true;
 }
 
-bool TJPEGImage::Decode(int eighths, DecodedLayout layout, std::string& error) {
+bool TJPEGImage::Decode(std::string& error) {
     DecodedImage decoded;
-    if (!data_ || !DecodeJpeg(data_, size_, decoded, error, eighths, layout)) return false;
-    naturalWidth_ = decoded.naturalWidth;
-    naturalHeight_ = decoded.naturalHeight;
+    const DecodedLayout layout = ScreenLayout();
+    if (!data_ || !DecodeJpeg(data_, size_, decoded, error, 8, layout)) return false;
     decodedWidth_ = decoded.width;
     decodedHeight_ = decoded.height;
-    decodedEighths_ = eighths;
     decodedLayout_ = layout;
     decoded_ = std::move(layout == DecodedLayout::Bgrx ? decoded.bgrx : decoded.rgb);
     return true;
 }
 
 bool TJPEGImage::ScaleForPPI(int ppi, int shownWidth, int shownHeight) {
-    const int eighths = DecoderEighths(ppi);
-    const DecodedLayout layout = LayoutFor(ppi);
     std::string error;
-    if ((decoded_.empty() || decodedEighths_ != eighths || decodedLayout_ != layout) &&
-        !Decode(eighths, layout, error))
-        return false;
-    const PixelBuffer pixels = std::move(decoded_);
-    decoded_.clear();
-    width_ = ScaledLength(naturalWidth_, ppi);
-    height_ = ScaledLength(naturalHeight_, ppi);
+    bitmap_.reset();
+    resizer_.reset();
+    if ((decoded_.empty() || decodedLayout_ != ScreenLayout()) && !Decode(error)) return false;
+    const bool screen = decodedLayout_ == DecodedLayout::Bgrx;
+    const int bytes = screen ? 4 : 3;
+    const std::size_t stride = std::size_t(decodedWidth_) * std::size_t(bytes);
+    width_ = ScaledLength(decodedWidth_, ppi);
+    height_ = ScaledLength(decodedHeight_, ppi);
     const int keepWidth = std::min(width_, shownWidth), keepHeight = std::min(height_, shownHeight);
-    // The screen's own pixels go up as decoded, only what is seen of them.
-    if (layout == DecodedLayout::Bgrx) {
-        bitmap_ = Sys().CreateScreenBitmap(std::min(decodedWidth_, keepWidth), std::min(decodedHeight_, keepHeight),
-                                           pixels.data(), std::size_t(decodedWidth_) * 4);
+    // At 96 dpi as decoded, only what is seen of it where the screen's own
+    // pixels go up as they are (else the window cuts the rest off as it
+    // draws); the system holds it from then on.
+    if (width_ == decodedWidth_ && height_ == decodedHeight_) {
+        const PixelBuffer pixels = std::move(decoded_);
+        decoded_.clear();
+        bitmap_ = screen ? Sys().CreateScreenBitmap(keepWidth, keepHeight, pixels.data(), stride)
+                         : Sys().CreateBitmap(decodedWidth_, decodedHeight_, pixels.data());
         return bitmap_ != nullptr;
     }
-    // As decoded, for a platform that takes RGB (the window cuts the rest
-    // off as it draws); resampled, only what is seen.
-    if (DecodedAtSize(ppi)) {
-        bitmap_ = Sys().CreateBitmap(decodedWidth_, decodedHeight_, pixels.data());
-        return bitmap_ != nullptr;
+    // At any other density resized from there, only as far as the window
+    // shows it (libjpeg's own enlargement would scale each of its 8x8 blocks
+    // on its own and show their grid): where the platform can, each area as
+    // it is drawn, from the pixels as decoded, which stay; else all of it now.
+    const PictureView view{decodedWidth_, decodedHeight_, decoded_.data(), stride, bytes};
+    if (screen) {
+        resizer_ = std::make_unique<PictureResizer>(view, width_, height_, keepWidth, keepHeight);
+        bitmap_ = Sys().CreateSourcedBitmap(keepWidth, keepHeight, *resizer_);
+        if (bitmap_) return true;
+        resizer_.reset();
     }
-    std::vector<std::uint8_t> kept;
-    ResampleRgb({decodedWidth_, decodedHeight_, pixels.data()}, width_, height_, keepWidth, keepHeight, kept);
-    bitmap_ = Sys().CreateBitmap(keepWidth, keepHeight, kept.data());
+    PixelBuffer kept;
+    ResamplePicture(view, width_, height_, keepWidth, keepHeight, kept);
+    decoded_.clear();
+    bitmap_ = screen ? Sys().CreateScreenBitmap(keepWidth, keepHeight, kept.data(), std::size_t(keepWidth) * 4)
+                     : Sys().CreateBitmap(keepWidth, keepHeight, kept.data());
     return bitmap_ != nullptr;
 }
 

@@ -109,6 +109,7 @@ private:
 };
 
 class TGraphic;
+class PictureResizer;
 
 // A drawing surface over a device context it does not own. Pen, brush and
 // font are handed to the device context before each drawing operation.
@@ -152,15 +153,14 @@ public:
 // density of the screen it is shown on.
 class TJPEGImage : public TGraphic {
 public:
-    // Decodes the picture for a screen of `ppi`, as it will be shown. `data`
-    // must outlive the image: a later change of density decodes it again
-    // rather than keeping the pixels meanwhile.
-    bool LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error,
-                        int ppi = DesignPixelsPerInch);
-    // Makes the device bitmap. At the densities 108 to 192 in steps of 12
-    // (125 %, 150 %, 175 %, 200 % ...) libjpeg has decoded the picture at
-    // that size; at others it is resampled from its 96-dpi size with a cubic
-    // filter, keeping only what is seen; at 96 dpi it is as decoded.
+    TJPEGImage();
+    ~TJPEGImage() override;
+    // Decodes the picture at its own size, which every density starts from.
+    // `data` must outlive the image: a later change of density decodes it
+    // again rather than keeping the pixels meanwhile.
+    bool LoadFromMemory(const unsigned char* data, std::size_t size, std::string& error);
+    // Makes the device bitmap: at 96 dpi the picture as decoded, at any other
+    // density resized from it with a cubic filter, keeping only what is seen.
     bool ScaleForPPI(int ppi, int shownWidth, int shownHeight) override;
     // The picture's size at its density.
     int Width() const override { return width_; }
@@ -169,16 +169,17 @@ public:
     void Draw(plat::DeviceContext& dc, int x, int y) const override;
 
 private:
-    bool Decode(int eighths, DecodedLayout layout, std::string& error);
+    bool Decode(std::string& error);
 
     const unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
-    int naturalWidth_ = 0, naturalHeight_ = 0;
     int width_ = 0, height_ = 0;
-    int decodedEighths_ = 0;
     DecodedLayout decodedLayout_ = DecodedLayout::Rgb;
-    PixelBuffer decoded_;  // until the bitmap is made
+    // Until the bitmap is made; kept while a resizer makes it as it is drawn.
+    PixelBuffer decoded_;
     int decodedWidth_ = 0, decodedHeight_ = 0;
+    std::unique_ptr<PictureResizer> resizer_;
+    // Last, as it may draw from the resizer until it goes.
     std::unique_ptr<plat::Bitmap> bitmap_;
 };
 

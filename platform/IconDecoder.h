@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace plat {
@@ -16,8 +17,20 @@ struct DecodedIcon {
 // Decodes the entry whose width is closest to `wantedSize` (the larger one on
 // a tie, then the one with more colours). Entries in the classic bitmap form
 // are understood: 1, 4 and 8 bits a pixel with a palette, 24 and 32 bits, each
-// with its AND mask; PNG entries are passed over. Returns false, leaving `out`
-// as it was, when no entry can be read within `size` bytes.
+// with its AND mask; and PNG entries as Windows keeps large icons (8 bits a
+// channel, RGB or RGBA). Returns false, leaving `out` as it was, when no entry
+// can be read within `size` bytes.
 bool DecodeIcon(const unsigned char* data, std::size_t size, int wantedSize, DecodedIcon& out);
+
+// The entry DecodeIcon would take first for `wantedSize`, its size in
+// `width` and `height` and its pixels handed to `row` a row at a time
+// (ARGB, top row first) without ever holding all of them: a large PNG
+// picture takes a few rows' memory. False when it cannot be read; the rows
+// handed on by then are the caller's to throw away.
+bool DecodeIconRows(const unsigned char* data, std::size_t size, int wantedSize, int& width, int& height,
+                    const std::function<void(int y, const std::uint32_t* argb)>& row);
+
+// The sides of the square entries that can be read, smallest first, each once.
+std::vector<int> IconSizes(const unsigned char* data, std::size_t size);
 
 }  // namespace plat

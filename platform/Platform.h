@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,29 @@ inline Rect Offset(const Rect& r, int by) { return {r.left + by, r.top + by, r.r
 constexpr int ScaledLength(int designLength, int ppi) {
     const long long product = static_cast<long long>(designLength) * ppi;
     return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
+}
+
+// Where a window opens or has moved to: its monitor and that monitor's work
+// area, the monitor less the panels and docks the desktop keeps clear, in
+// screen pixels; both empty where the system does not tell.
+struct WorkArea {
+    Rect monitor, usable;
+};
+
+// The density to lay out a design of `width` by `height` (96-dpi pixels) at
+// on a screen of `ppi` in `area`, so that all of it is on the screen: `ppi`
+// where the scaled design fits the usable area, else the largest density
+// below it at which it does, by the one rounding rule. Never below the
+// design's own 96 dpi (or `ppi`, if lower) on a monitor that holds the
+// design at 96 dpi: there the window stays what it always was.
+inline int FittingPixelsPerInch(int ppi, int width, int height, const WorkArea& area) {
+    if (area.usable.Empty()) return ppi;
+    const int least = area.monitor.Width() >= width && area.monitor.Height() >= height ? (ppi < 96 ? ppi : 96) : 1;
+    int fitting = ppi;
+    while (fitting > least && (ScaledLength(width, fitting) > area.usable.Width() ||
+                               ScaledLength(height, fitting) > area.usable.Height()))
+        --fitting;
+    return fitting;
 }
 
 // A resolved colour as GDI's COLORREF: 0x00BBGGRR. System colours are resolved
@@ -143,6 +167,20 @@ protected:
     ~Font() = default;
 };
 
+// A picture whose pixels are made as they are drawn, for one too large to be
+// worth holding whole: the platform asks for the area it draws, and is given
+// it a few rows at a time, in the screen's own pixels (4 bytes: blue, green,
+// red, unused).
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    // Hands the pixels of `area` (the picture's own) to `take`, top to
+    // bottom: `rows` rows from picture row `top`, `stride` bytes apart, each
+    // from column area.left.
+    using Rows = std::function<void(int top, int rows, const std::uint8_t* pixels, std::size_t stride)>;
+    virtual void Make(const Rect& area, const Rows& take) = 0;
+};
+
 // A picture in device form, made once from decoded pixels.
 class Bitmap {
 public:
@@ -226,10 +264,12 @@ public:
     // Platforms whose windows keep their size never report it.
     virtual void Resized(int /*clientWidth*/, int /*clientHeight*/) {}
     // The window is on a screen of another density (pixels per inch) than
-    // its client size was laid out for: at creation or after a move. The
-    // client size is the window's; it is set to the size the window should
-    // take there. Windows whose layout ignores the density leave it.
-    virtual void DensityChanged(int /*pixelsPerInch*/, int& /*clientWidth*/, int& /*clientHeight*/) {}
+    // its client size was laid out for, in `area`: at creation or after a
+    // move. The client size is the window's; it is set to the size the
+    // window should take there. Windows whose layout ignores the density
+    // leave it.
+    virtual void DensityChanged(int /*pixelsPerInch*/, const WorkArea& /*area*/, int& /*clientWidth*/,
+                                int& /*clientHeight*/) {}
 };
 
 class AccessibleContent;  // the accessibility block below
@@ -237,7 +277,7 @@ class AccessibleContent;  // the accessibility block below
 struct WindowParams {
     std::string title;
     int clientWidth = 0, clientHeight = 0;
-    int pixelsPerInch = 96;  // the density the client size is laid out for
+    int pixelsPerInch = 96;  // the screen's density the client size is laid out for
     bool frameless = true;
     bool centred = true;
     ColorRef background = 0;
@@ -356,6 +396,8 @@ public:
     // The density of the screen a new window opens on, in pixels per inch
     // (96 is the classic density, 192 twice as fine).
     virtual int PixelsPerInch() = 0;
+    // Where a new window opens: its monitor and work area.
+    virtual WorkArea NewWindowArea() { return {}; }
 
     virtual std::unique_ptr<Window> CreateWindow(const WindowParams& params, WindowEvents& events) = 0;
     // `rgb`: 3 bytes a pixel (red, green, blue), rows top-down.
@@ -369,6 +411,12 @@ public:
     // left of what the rows hold.
     virtual std::unique_ptr<Bitmap> CreateScreenBitmap(int /*width*/, int /*height*/, const std::uint8_t* /*bgrx*/,
                                                        std::size_t /*stride*/) {
+        return nullptr;
+    }
+    // A bitmap of `width` by `height` drawn from `source`, which must outlive
+    // it; only where HasScreenBitmaps(). Nothing of it is held by the
+    // system: drawing it asks the source for what is drawn.
+    virtual std::unique_ptr<Bitmap> CreateSourcedBitmap(int /*width*/, int /*height*/, PictureSource& /*source*/) {
         return nullptr;
     }
     // Each font is made once for its name, height and weight, and kept until

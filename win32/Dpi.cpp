@@ -10,7 +10,19 @@ Function UserFunction(const char* name) {
     return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
 }
 
+plat::WorkArea AreaOf(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return {};
+    return {{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom},
+            {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom}};
+}
+
 }  // namespace
+
+plat::WorkArea PrimaryWorkArea() { return AreaOf(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
+
+plat::WorkArea WorkAreaAround(const RECT& r) { return AreaOf(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST)); }
 
 int SystemDpi() {
     using GetDpiForSystemFunction = UINT(WINAPI*)();

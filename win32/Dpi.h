@@ -3,6 +3,7 @@
 // and older systems get the one system-wide density.
 #pragma once
 
+#include "Platform.h"
 #include "WindowsApi.h"
 
 namespace win32 {
@@ -13,5 +14,10 @@ int SystemDpi();
 // The density of the monitor `hwnd` is on, or the system's where Windows
 // has only that.
 int WindowDpi(HWND hwnd);
+
+// The monitor new windows open on (the primary one) and its work area.
+plat::WorkArea PrimaryWorkArea();
+// The monitor that holds most of `r` (or is nearest to it) and its work area.
+plat::WorkArea WorkAreaAround(const RECT& r);
 
 }  // namespace win32

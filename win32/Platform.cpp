@@ -97,6 +97,7 @@ public:
 
     bool Open(std::string&) override { return true; }  // Windows has no display to connect to
     int PixelsPerInch() override { return SystemDpi(); }
+    plat::WorkArea NewWindowArea() override { return PrimaryWorkArea(); }
 
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams& params,
                                                plat::WindowEvents& events) override {

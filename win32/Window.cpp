@@ -1,5 +1,7 @@
 #include "Window.h"
 
+#include <algorithm>
+
 #include "Dpi.h"
 #include "Unicode.h"
 
@@ -56,10 +58,9 @@ Win32Window::Win32Window(ATOM windowClass, const plat::WindowParams& params, pla
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
     if (params.centred) {
-        RECT work{};
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        x = work.left + (work.right - work.left - width) / 2;
-        y = work.top + (work.bottom - work.top - height) / 2;
+        const plat::Rect work = PrimaryWorkArea().usable;
+        x = work.left + (work.Width() - width) / 2;
+        y = work.top + (work.Height() - height) / 2;
     }
     CreateWindowExW(0, MAKEINTATOM(windowClass), Widen(params.title).c_str(), style_, x, y, width, height,
                     nullptr, nullptr, GetModuleHandleW(nullptr), this);
@@ -76,14 +77,21 @@ void Win32Window::MoveToDensity(int dpi, const RECT& around) {
     RECT client{};
     GetClientRect(hwnd_, &client);
     int width = client.right, height = client.bottom;
-    events_.DensityChanged(dpi, width, height);
+    const plat::WorkArea area = WorkAreaAround(around);
+    events_.DensityChanged(dpi, area, width, height);
     dpi_ = dpi;
     // The frame, if any, is the system's and scales with the monitor; a
     // frameless window's outside is its inside.
     RECT frame{0, 0, width, height};
     AdjustWindowRectEx(&frame, style_, FALSE, 0);
     const int outerWidth = frame.right - frame.left, outerHeight = frame.bottom - frame.top;
-    const int x = (around.left + around.right - outerWidth) / 2, y = (around.top + around.bottom - outerHeight) / 2;
+    int x = (around.left + around.right - outerWidth) / 2, y = (around.top + around.bottom - outerHeight) / 2;
+    // Centred there, but pushed back into the work area where it fits.
+    const plat::Rect& work = area.usable;
+    if (!work.Empty()) {
+        x = std::max(work.left, std::min(x, work.right - outerWidth));
+        y = std::max(work.top, std::min(y, work.bottom - outerHeight));
+    }
     SetWindowPos(hwnd_, nullptr, x, y, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(hwnd_, nullptr, FALSE);
 }

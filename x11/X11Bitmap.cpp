@@ -37,10 +37,32 @@ void RgbToBgrx(const std::uint8_t* rgb, int width, int height, char* out, std::s
     }
 }
 
+// An image header over the caller's rows of the screen's own pixels, as they
+// are: nothing copied or allocated. XPutImage only reads them, and turns the
+// bytes round itself for a server of the other byte order.
+bool ScreenImage(const Connection& connection, int width, int height, const std::uint8_t* bgrx, std::size_t stride,
+                 XImage& image) {
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    image.data = const_cast<char*>(reinterpret_cast<const char*>(bgrx));
+    image.byte_order = LSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = 32;
+    image.depth = connection.depth();
+    image.bytes_per_line = int(stride);
+    image.bits_per_pixel = 32;
+    image.red_mask = connection.visual()->red_mask;
+    image.green_mask = connection.visual()->green_mask;
+    image.blue_mask = connection.visual()->blue_mask;
+    return XInitImage(&image) != 0;
+}
+
 }  // namespace
 
 X11Bitmap::X11Bitmap(const Connection& connection, int width, int height, const std::uint8_t* rgb)
-    : width_(width), height_(height) {
+    : connection_(connection), width_(width), height_(height) {
     if (width <= 0 || height <= 0) return;
     std::unique_ptr<XImage, ImageDeleter> image(XCreateImage(
         connection.display(), connection.visual(), unsigned(connection.depth()), ZPixmap, 0, nullptr,
@@ -61,28 +83,33 @@ X11Bitmap::X11Bitmap(const Connection& connection, int width, int height, const 
 
 X11Bitmap::X11Bitmap(const Connection& connection, int width, int height, const std::uint8_t* bgrx,
                      std::size_t stride)
-    : width_(width), height_(height) {
+    : connection_(connection), width_(width), height_(height) {
     if (width <= 0 || height <= 0 || !connection.bgrxPixels()) return;
-    // The caller's rows as they are: an image header over them, nothing
-    // copied or allocated. XPutImage only reads them, and turns the bytes
-    // round itself for a server of the other byte order.
     XImage image{};
-    image.width = width;
-    image.height = height;
-    image.format = ZPixmap;
-    image.data = const_cast<char*>(reinterpret_cast<const char*>(bgrx));
-    image.byte_order = LSBFirst;
-    image.bitmap_unit = 32;
-    image.bitmap_bit_order = LSBFirst;
-    image.bitmap_pad = 32;
-    image.depth = connection.depth();
-    image.bytes_per_line = int(stride);
-    image.bits_per_pixel = 32;
-    image.red_mask = connection.visual()->red_mask;
-    image.green_mask = connection.visual()->green_mask;
-    image.blue_mask = connection.visual()->blue_mask;
-    if (!XInitImage(&image)) return;
-    Upload(connection, image);
+    if (ScreenImage(connection, width, height, bgrx, stride, image)) Upload(connection, image);
+}
+
+X11Bitmap::X11Bitmap(const Connection& connection, int width, int height, PictureSource& source)
+    : connection_(connection), width_(width), height_(height), source_(connection.bgrxPixels() ? &source : nullptr) {}
+
+void X11Bitmap::Draw(Drawable target, GC gc, const Rect& clip, int x, int y) const {
+    Display* d = connection_.display();
+    const Rect placed{x, y, x + width_, y + height_};
+    const Rect drawn = Intersect(placed, clip);
+    if (drawn.Empty()) return;
+    if (pixmap_) {
+        XCopyArea(d, pixmap_.get(), target, gc, drawn.left - x, drawn.top - y, unsigned(drawn.Width()),
+                  unsigned(drawn.Height()), drawn.left, drawn.top);
+        return;
+    }
+    if (!source_) return;
+    source_->Make({drawn.left - x, drawn.top - y, drawn.right - x, drawn.bottom - y},
+                  [&](int top, int rows, const std::uint8_t* pixels, std::size_t stride) {
+                      XImage image{};
+                      if (ScreenImage(connection_, drawn.Width(), rows, pixels, stride, image))
+                          XPutImage(d, target, gc, &image, 0, 0, drawn.left, y + top, unsigned(drawn.Width()),
+                                    unsigned(rows));
+                  });
 }
 
 void X11Bitmap::Upload(const Connection& connection, XImage& image) {

@@ -20,15 +20,24 @@ public:
     // `bgrx`: the screen's own pixels, rows `stride` bytes apart, sent as
     // they are; only where the connection has bgrxPixels().
     X11Bitmap(const Connection& connection, int width, int height, const std::uint8_t* bgrx, std::size_t stride);
+    // Made by `source` wherever it is drawn, straight onto the drawable:
+    // the server holds none of it. Only where the connection has
+    // bgrxPixels().
+    X11Bitmap(const Connection& connection, int width, int height, PictureSource& source);
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-    Pixmap pixmap() const { return pixmap_.get(); }
+
+    // Puts the bitmap's top-left corner at (x, y) on `target`, as far as
+    // `clip` lets it (in `target`'s pixels); `gc` clips no further.
+    void Draw(Drawable target, GC gc, const Rect& clip, int x, int y) const;
 
 private:
     void Upload(const Connection& connection, XImage& image);
 
+    const Connection& connection_;
     int width_, height_;
     OwnedPixmap pixmap_;
+    PictureSource* source_ = nullptr;
 };
 
 }  // namespace plat::x11

@@ -1,10 +1,10 @@
 #include "X11Connection.h"
 
+#include "DesktopResources.h"
 #include "RandrMonitors.h"
 #include "XResource.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xresource.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <type_traits>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace plat::x11 {
@@ -47,7 +48,11 @@ constexpr struct {
     {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
     {"_NET_WM_PID", &Atoms::netWmPid},
     {"_NET_FRAME_EXTENTS", &Atoms::netFrameExtents},
+    {"_NET_REQUEST_FRAME_EXTENTS", &Atoms::netRequestFrameExtents},
+    {"_NET_WORKAREA", &Atoms::netWorkarea},
+    {"_NET_CURRENT_DESKTOP", &Atoms::netCurrentDesktop},
     {"AT_SPI_BUS", &Atoms::atSpiBus},
+    {"_AUTORUN_EVERY_ICON", &Atoms::everyIcon},
     {"WM_LOCALE_NAME", &Atoms::wmLocaleName},
 };
 static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms), "an atom without a name");
@@ -73,44 +78,13 @@ bool IsInput(const XEvent& event) {
     }
 }
 
-struct DatabaseDeleter {
-    void operator()(XrmDatabase database) const { XrmDestroyDatabase(database); }
-};
-using OwnedDatabase = std::unique_ptr<std::remove_pointer_t<XrmDatabase>, DatabaseDeleter>;
-
-// A density as Xft.dpi gives it ("192", "120.5"), to the nearest whole
-// number; 0 for anything else. Read by hand: strtod would follow the locale.
-int ParseDpi(const char* text, unsigned size) {
-    double value = 0, unit = 1;
-    bool digits = false, point = false;
-    for (unsigned i = 0; i < size && text[i]; ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digits = true;
-            if (point) value += (unit /= 10) * (c - '0');
-            else value = value * 10 + (c - '0');
-            if (value > 10000) return 0;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else if (c != ' ' && c != '\t') {
-            return 0;
-        }
-    }
-    return digits ? int(value + 0.5) : 0;
-}
-
 // Xft.dpi from the display's resources (RESOURCE_MANAGER, what `xrdb -merge`
-// sets), which Xlib fetched with the connection: where Xft, GTK and Qt look.
-int ResourceDpi(Display* d) {
-    const char* all = XResourceManagerString(d);
-    if (!all) return 0;
-    XrmInitialize();
-    OwnedDatabase database(XrmGetStringDatabase(all));
-    char* type = nullptr;
-    XrmValue value{};
-    if (!database || !XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) || !value.addr)
-        return 0;
-    return ParseDpi(value.addr, value.size);
+// sets), where Xft, GTK and Qt look, read as Xft reads it; 0 where it is
+// not set or not a number. Rounded to the nearest whole density.
+int ResourceDpi(const ResourceString& resources) {
+    const std::optional<std::string> value = resources.Value("Xft", "dpi");
+    const std::optional<double> dpi = value ? LeadingNumber(*value) : std::nullopt;
+    return dpi && *dpi > 0 && *dpi < 100000 ? int(*dpi + 0.5) : 0;
 }
 
 // The bits a pixel of `depth` takes in the server's Z-format images; 0 for
@@ -181,7 +155,11 @@ bool Connection::Open(std::string& error) {
     XInternAtoms(d, names, int(count), False, atoms);
     for (std::size_t i = 0; i < count; ++i) atoms_.*kAtomNames[i].slot = atoms[i];
 
-    const int dpi = ResourceDpi(d);
+    // Fetched by Xlib with the connection.
+    const char* serverResources = XResourceManagerString(d);
+    const ResourceString resources(serverResources ? serverResources : "");
+    InstallXftDefaults(d, resources);
+    const int dpi = ResourceDpi(resources);
     pixelsPerInch_ = dpi >= kLeastDpi && dpi <= kMostDpi ? dpi : 96;
 
     randrRequestCode_ = RandrRequestCode(d);
@@ -220,6 +198,35 @@ Rect Connection::PlacementMonitor() const {
         for (const Monitor& m : monitors)
             if (m.area.Contains(x, y)) return m.area;
     return monitors[0].area;
+}
+
+const WorkArea& Connection::NewWindowArea() {
+    if (newWindowArea_) return *newWindowArea_;
+    WorkArea area;
+    area.monitor = area.usable = PlacementMonitor();
+    // _NET_WORKAREA: x, y, width, height for each desktop, in one reply.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* raw = nullptr;
+    constexpr long kMostDesktops = 64;
+    if (XGetWindowProperty(display(), root_, atoms_.netWorkarea, 0, 4 * kMostDesktops, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &raw) == Success) {
+        std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+        if (type == XA_CARDINAL && format == 32 && count >= 4) {
+            unsigned long desktop = 0;
+            if (count > 4 && !ReadProperty(root_, atoms_.netCurrentDesktop, XA_CARDINAL, &desktop, 1)) desktop = 0;
+            if (desktop >= count / 4) desktop = 0;
+            const auto* items = reinterpret_cast<const unsigned long*>(data.get()) + 4 * desktop;
+            const Rect work{int(items[0]), int(items[1]), int(items[0] + items[2]), int(items[1] + items[3])};
+            // The desktop's rectangle spans every monitor; on this one the
+            // part of it that lies there, unless none does.
+            const Rect usable = Intersect(area.monitor, work);
+            if (!usable.Empty()) area.usable = usable;
+        }
+    }
+    newWindowArea_ = area;
+    return *newWindowArea_;
 }
 
 bool Connection::ReadProperty(::Window window, Atom property, Atom type, unsigned long* items,
@@ -273,7 +280,25 @@ void Connection::NoteFramePainted() {
     XkbSetDetectableAutoRepeat(display(), True, nullptr);
 }
 
-void Connection::Register(::Window window, EventTarget& target) { targets_[window] = &target; }
+void Connection::WhenFirstFrameShown(std::function<void()> task) {
+    if (firstFrameShown_)
+        task();
+    else
+        afterFirstFrame_.push_back(std::move(task));
+}
+
+std::vector<::Window> Connection::Windows() const {
+    std::vector<::Window> windows;
+    windows.reserve(targets_.size());
+    for (const auto& entry : targets_) windows.push_back(entry.first);
+    return windows;
+}
+
+void Connection::Register(::Window window, EventTarget& target) {
+    targets_[window] = &target;
+    // A window was placed; the next one asks where afresh.
+    newWindowArea_.reset();
+}
 
 void Connection::Unregister(::Window window) { targets_.erase(window); }
 
@@ -303,13 +328,15 @@ void Connection::Loop(const bool& done) {
             PaintAll();
             XFlush(d);
             if (done || quit_) break;
-            if (framePainted_ && !accessibilityLooked_) {
-                // Screen readers are served once the first frame is out and
-                // what it brought in (the activation, its repaint) is done,
-                // so that neither waits for them.
+            if (framePainted_ && !firstFrameShown_) {
+                // Screen readers are served, and the rest of what can wait
+                // is done, once the first frame is out and what it brought
+                // in (the activation, its repaint) is done, so that neither
+                // waits for them.
                 XSync(d, False);
                 if (XPending(d)) continue;
-                accessibilityLooked_ = true;
+                firstFrameShown_ = true;
+                for (const std::function<void()>& task : std::exchange(afterFirstFrame_, {})) task();
                 // Without a bus yet, one that a screen reader starts later is
                 // joined when its launcher names it on the root window. Heard
                 // from before the look, so that none is missed in between.

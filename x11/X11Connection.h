@@ -7,9 +7,12 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace plat::x11 {
 
@@ -17,8 +20,10 @@ namespace plat::x11 {
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, motifWmHints, netWmName, utf8String, netWmIcon,
         netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, netActiveWindow,
-        netSupportingWmCheck, netWmPid, netFrameExtents,
-        atSpiBus,  // where the accessibility bus launcher names its bus
+        netSupportingWmCheck, netWmPid, netFrameExtents, netRequestFrameExtents, netWorkarea,
+        netCurrentDesktop,
+        atSpiBus,    // where the accessibility bus launcher names its bus
+        everyIcon,   // our own: where every picture of the icon is put together
         wmLocaleName;  // not ours: Xlib's XSetWMProperties asks for it, then from its cache
 };
 
@@ -82,6 +87,11 @@ public:
     // that holds the pointer, as other toolkits choose; else the first. The
     // whole screen where the server knows no monitors.
     Rect PlacementMonitor() const;
+    // That monitor and its work area: the monitor less the panels and docks
+    // a window manager keeps clear (_NET_WORKAREA of the current desktop),
+    // the whole monitor without one. Asked of the server once for the next
+    // window made, which is placed there.
+    const WorkArea& NewWindowArea();
     // The `count` 32-bit items of `window`'s `property`, if it holds exactly
     // that many of `type`.
     bool ReadProperty(::Window window, Atom property, Atom type, unsigned long* items, int count) const;
@@ -93,6 +103,11 @@ public:
     linux_desktop::Accessibility& accessibility() { return accessibility_; }
     // A window has shown its first complete frame.
     void NoteFramePainted();
+    // Runs `task` once the first frame is on the screen and what it brought
+    // in is done, so that neither waits for it.
+    void WhenFirstFrameShown(std::function<void()> task);
+    // The top-level windows made on this connection that still exist.
+    std::vector<::Window> Windows() const;
 
     void Register(::Window window, EventTarget& target);
     void Unregister(::Window window);
@@ -133,13 +148,15 @@ private:
     Time lastTime_ = CurrentTime;
     int randrRequestCode_ = 0;
     long rootEvents_ = NoEventMask;
+    std::optional<WorkArea> newWindowArea_;
 
     std::unordered_map<::Window, EventTarget*> targets_;
     EventTarget* modal_ = nullptr;
     bool quit_ = false;
     int exitCode_ = 0;
     bool framePainted_ = false;
-    bool accessibilityLooked_ = false;
+    bool firstFrameShown_ = false;
+    std::vector<std::function<void()>> afterFirstFrame_;
     // After the display, so that it goes first.
     X11AccessibleDisplay accessibleDisplay_{*this};
     linux_desktop::Accessibility accessibility_{accessibleDisplay_};

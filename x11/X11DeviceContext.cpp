@@ -18,7 +18,14 @@ X11DeviceContext::X11DeviceContext(const SystemColors& colors, const Connection&
     xft_.reset(XftDrawCreate(display_, target, connection.visual(), connection.colormap()));
 }
 
+void X11DeviceContext::Retarget(Drawable target) {
+    if (target == target_) return;
+    target_ = target;
+    XftDrawChange(xft_.get(), target);
+}
+
 void X11DeviceContext::ClipTo(const Rect& windowRect) {
+    clip_ = windowRect;
     XRectangle rect{short(windowRect.left), short(windowRect.top),
                     (unsigned short)std::max(0, windowRect.Width()),
                     (unsigned short)std::max(0, windowRect.Height())};
@@ -63,10 +70,8 @@ int X11DeviceContext::Ascent(const Font& font) const { return X11Font::Of(font).
 int X11DeviceContext::CellHeight(const Font& font) const { return X11Font::Of(font).CellHeight(); }
 
 void X11DeviceContext::DrawBitmap(const Bitmap& bitmap, int x, int y) {
-    const auto* picture = dynamic_cast<const X11Bitmap*>(&bitmap);
-    if (!picture || !picture->pixmap()) return;
-    XCopyArea(display_, picture->pixmap(), target_, gc_.get(), 0, 0, unsigned(picture->Width()),
-              unsigned(picture->Height()), OriginX() + x, OriginY() + y);
+    if (const auto* picture = dynamic_cast<const X11Bitmap*>(&bitmap))
+        picture->Draw(target_, gc_.get(), clip_, OriginX() + x, OriginY() + y);
 }
 
 }  // namespace plat::x11

@@ -18,6 +18,9 @@ public:
     // Edges and frames in `colors`, which outlive it.
     X11DeviceContext(const SystemColors& colors, const Connection& connection, Drawable target);
 
+    // Draws on `target` from now on: a window, or a pixmap of its depth.
+    void Retarget(Drawable target);
+
     void DrawBitmap(const Bitmap& bitmap, int x, int y) override;
 
 private:
@@ -36,6 +39,7 @@ private:
     const Connection& connection_;
     Display* display_;
     Drawable target_;
+    Rect clip_;
     OwnedGC gc_;
     std::unique_ptr<XftDraw, XftDrawDeleter> xft_;
 };

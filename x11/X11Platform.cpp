@@ -1,16 +1,21 @@
 #include "X11Platform.h"
 
-#include "X11Bitmap.h"
 #include "SessionBus.h"
 #include "Shell.h"
+#include "X11Bitmap.h"
 #include "X11Window.h"
 
 #include "IconDecoder.h"
 #include "MessageBoxContent.h"
+#include "PropertyRequests.h"
 #include "Raster.h"
 #include "Text.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace plat {
 
@@ -49,15 +54,75 @@ std::unique_ptr<Bitmap> X11Platform::CreateScreenBitmap(int width, int height, c
     return std::make_unique<X11Bitmap>(connection_, width, height, bgrx, stride);
 }
 
+std::unique_ptr<Bitmap> X11Platform::CreateSourcedBitmap(int width, int height, PictureSource& source) {
+    if (!connection_.bgrxPixels()) return nullptr;
+    return std::make_unique<X11Bitmap>(connection_, width, height, source);
+}
+
 const X11Font* X11Platform::GetFont(const FontRequest& request) { return fonts_ ? fonts_->Get(request) : nullptr; }
 
+namespace {
+
+// The size desktops show a window's icon at first: the window carries it
+// from the start. Every size follows once the first frame is out, which a
+// window made later does without.
+constexpr int kFirstSize = 32;
+// Rows of a picture sent at a time: a large one is never held whole.
+constexpr int kRowsSent = 16;
+
+}  // namespace
+
 void X11Platform::SetIcon(const unsigned char* ico, std::size_t size) {
-    // The size desktops show a window's icon at; they scale it for the rest.
+    // _NET_WM_ICON: for each picture its width, height, then its ARGB
+    // pixels, each in a long.
+    icon_.clear();
+    ico_.clear();
     DecodedIcon icon;
-    if (!DecodeIcon(ico, size, 32, icon)) return;
-    // _NET_WM_ICON: width, height, then the ARGB pixels, each in a long.
+    if (!DecodeIcon(ico, size, kFirstSize, icon)) return;
     icon_.assign({static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
     icon_.insert(icon_.end(), icon.argb.begin(), icon.argb.end());
+    if (IconSizes(ico, size).size() < 2) return;
+    ico_.assign(ico, ico + size);
+    if (std::exchange(everyIconAsked_, true)) return;
+    connection_.WhenFirstFrameShown([this] {
+        everyIconAsked_ = false;
+        GiveEveryIcon();
+    });
+}
+
+void X11Platform::GiveEveryIcon() {
+    const std::vector<int> sides = IconSizes(ico_.data(), ico_.size());
+    Display* d = connection_.display();
+    const Atom icon = connection_.atoms().netWmIcon, gathered = connection_.atoms().everyIcon;
+    const std::vector<::Window> windows = connection_.Windows();
+    // The whole list is put together in a property of our own, which no
+    // window manager reads, a few rows at a time; then it and _NET_WM_ICON
+    // swap values in one request, so that the window manager sees the whole
+    // list at once, never a picture in part.
+    bool whole = !sides.empty();
+    std::vector<std::uint32_t> rows;
+    for (int side : sides) {
+        int width = 0, height = 0;
+        whole = DecodeIconRows(ico_.data(), ico_.size(), side, width, height, [&](int y, const std::uint32_t* argb) {
+            if (y == 0) {
+                const std::uint32_t head[] = {std::uint32_t(width), std::uint32_t(height)};
+                for (::Window w : windows) AppendCardinals(d, w, gathered, head, 2, nullptr, 0);
+            }
+            rows.insert(rows.end(), argb, argb + width);
+            if (rows.size() < std::size_t(kRowsSent) * std::size_t(width) && y + 1 < height) return;
+            for (::Window w : windows) AppendCardinals(d, w, gathered, nullptr, 0, rows.data(), rows.size());
+            rows.clear();
+        }) && width == side;
+        if (!whole) break;
+    }
+    for (::Window w : windows) {
+        if (whole) {
+            Atom swapped[] = {gathered, icon};
+            XRotateWindowProperties(d, w, swapped, 2, 1);
+        }
+        XDeleteProperty(d, w, gathered);
+    }
+    ico_ = {};
 }
 
 int X11Platform::Run() { return connection_.Run(); }

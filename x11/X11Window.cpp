@@ -7,9 +7,11 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -39,6 +41,22 @@ bool CountsForActivation(const XFocusChangeEvent& event) {
     return event.detail == NotifyAncestor || event.detail == NotifyVirtual ||
            event.detail == NotifyNonlinear || event.detail == NotifyNonlinearVirtual;
 }
+
+// A change of one window's property.
+struct PropertyOf {
+    ::Window window;
+    Atom property;
+};
+
+Bool IsChangeOf(Display*, XEvent* event, XPointer wanted) {
+    const auto* change = reinterpret_cast<const PropertyOf*>(wanted);
+    return event->type == PropertyNotify && event->xproperty.window == change->window &&
+           event->xproperty.atom == change->property;
+}
+
+// How long a dialog waits before its map for the window manager to say how
+// large its frame will be: KWin answers within 10 ms.
+constexpr int kFrameExtentsWaitMs = 100;
 
 Bool IsFocusInOf(Display*, XEvent* event, XPointer window) {
     return event->type == FocusIn && event->xfocus.window == *reinterpret_cast<::Window*>(window) &&
@@ -83,9 +101,9 @@ X11Window::X11Window(Connection& connection, const SystemColors& colors, const W
       events_(events),
       bounds_{0, 0, std::max(1, params.clientWidth), std::max(1, params.clientHeight)},
       framedAndCentred_(!params.frameless && params.centred),
-      monitor_(params.centred ? connection.PlacementMonitor() : Rect{}) {
-    const int x = params.centred ? monitor_.left + (monitor_.Width() - bounds_.right) / 2 : 0;
-    const int y = params.centred ? monitor_.top + (monitor_.Height() - bounds_.bottom) / 2 : 0;
+      area_(params.centred ? connection.NewWindowArea().usable : Rect{}) {
+    const int x = params.centred ? area_.left + (area_.Width() - bounds_.right) / 2 : 0;
+    const int y = params.centred ? area_.top + (area_.Height() - bounds_.bottom) / 2 : 0;
 
     XSetWindowAttributes attributes{};
     // No background: the server would clear exposed parts to it before we
@@ -109,6 +127,9 @@ X11Window::X11Window(Connection& connection, const SystemColors& colors, const W
     dc_ = std::make_unique<X11DeviceContext>(colors, connection, backBuffer_.get());
 
     SetProperties(params, x, y, icon, dialog);
+    // A centred window hears of its frame's extents as the window manager
+    // sets them; its own properties above are set before it listens.
+    if (!area_.Empty()) XSelectInput(display_, window_.get(), kEventMask | PropertyChangeMask);
     connection.Register(window_.get(), *this);
     if (params.accessible) connection.accessibility().AddWindow(window_.get(), *params.accessible);
     dirty_ = bounds_;
@@ -127,11 +148,10 @@ void X11Window::SetProperties(const WindowParams& params, int x, int y,
     size.y = y;
     size.width = size.min_width = size.max_width = bounds_.right;
     size.height = size.min_height = size.max_height = bounds_.bottom;
-    if (params.centred) size.flags |= PPosition | USPosition;
-    if (framedAndCentred_) {
+    if (params.centred) {
         // Our position is the client's own, not the frame's: the frame is
         // only known once the window manager has put it round us.
-        size.flags |= PWinGravity;
+        size.flags |= PPosition | USPosition | PWinGravity;
         size.win_gravity = StaticGravity;
     }
     XWMHints hints{};
@@ -182,6 +202,21 @@ void X11Window::SetProperties(const WindowParams& params, int x, int y,
 void X11Window::Show() {
     if (!window_) return;
     ::Window w = window_.get();
+    if (!area_.Empty()) {
+        // How large the frame will be, asked before the map: some window
+        // managers say so only when asked (KWin), some only after the map
+        // (fluxbox), some by themselves before it (openbox). Nobody hears it
+        // where none runs.
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = w;
+        request.xclient.message_type = connection_.atoms().netRequestFrameExtents;
+        request.xclient.format = 32;
+        XSendEvent(display_, connection_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        // A dialog is worth a moment's wait for the answer, to show up
+        // centred at once; the launcher's frameless window is not.
+        if (framedAndCentred_ && connection_.WindowManagerRunning() && AwaitFrameExtents()) CentreFrame();
+    }
     XMapRaised(display_, w);
     shown_ = true;
     // Without a window manager nobody hands a new window the focus, and the
@@ -204,16 +239,34 @@ void X11Window::Show() {
     XFlush(display_);
 }
 
+bool X11Window::AwaitFrameExtents() {
+    PropertyOf extents{window_.get(), connection_.atoms().netFrameExtents};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameExtentsWaitMs);
+    XFlush(display_);
+    for (;;) {
+        XEvent event;
+        if (XCheckIfEvent(display_, &event, IsChangeOf, reinterpret_cast<XPointer>(&extents))) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        if (poll(&connection, 1, int(left.count())) > 0) XEventsQueued(display_, QueuedAfterReading);
+    }
+}
+
 void X11Window::CentreFrame() {
     unsigned long extents[4];
     if (!connection_.ReadProperty(window_.get(), connection_.atoms().netFrameExtents, XA_CARDINAL,
                                   extents, 4))
         return;
+    // Moved only for a frame of another size than it was centred for: not
+    // back from wherever the user has put it since.
+    if (std::equal(extents, extents + 4, centredFor_.begin())) return;
+    std::copy(extents, extents + 4, centredFor_.begin());
     const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]), bottom = int(extents[3]);
-    // Centred on the monitor it was placed on, even if the pointer has moved since.
+    // Centred where it was placed, even if the pointer has moved since.
     const int frameWidth = bounds_.right + left + right, frameHeight = bounds_.bottom + top + bottom;
-    XMoveWindow(display_, window_.get(), monitor_.left + (monitor_.Width() - frameWidth) / 2 + left,
-                monitor_.top + (monitor_.Height() - frameHeight) / 2 + top);
+    XMoveWindow(display_, window_.get(), area_.left + (area_.Width() - frameWidth) / 2 + left,
+                area_.top + (area_.Height() - frameHeight) / 2 + top);
 }
 
 void X11Window::Hide() {
@@ -255,6 +308,7 @@ void X11Window::CaptureMouse(bool) {
 }
 
 void X11Window::PaintPending() {
+    if (std::exchange(frameExtentsChanged_, false)) CentreFrame();
     if (dirty_.Empty()) return;
     const Rect r = std::exchange(dirty_, Rect{});
     PaintNow(r);
@@ -263,11 +317,21 @@ void X11Window::PaintPending() {
 void X11Window::PaintNow(const Rect& area) {
     const Rect r = Intersect(area, bounds_);
     if (r.Empty() || !window_) return;
+    // The first frame of a mapped window goes straight onto it, as nothing
+    // is on screen yet to keep from flickering: a full-window copy fewer
+    // before it shows. Every later paint goes through the back buffer,
+    // which then holds what each paint painted, and is copied from there.
+    const bool firstFrame = shown_ && !painted_ && r == bounds_;
+    if (firstFrame) dc_->Retarget(window_.get());
     dc_->Reset(r);
     auto alive = alive_;
     events_.Paint(*dc_, r);
     if (!*alive) return;
-    CopyToScreen(r);
+    if (firstFrame) {
+        dc_->Retarget(backBuffer_.get());
+    } else {
+        CopyToScreen(r);
+    }
     if (r == bounds_ && !std::exchange(painted_, true)) connection_.NoteFramePainted();
 }
 
@@ -283,9 +347,10 @@ void X11Window::HandleEvent(XEvent& event) {
                 dirty_ = {};
                 PaintNow(bounds_);
             } else {
-                CopyToScreen(Intersect(bounds_, {event.xexpose.x, event.xexpose.y,
-                                                 event.xexpose.x + event.xexpose.width,
-                                                 event.xexpose.y + event.xexpose.height}));
+                // The back buffer holds only what was painted since the
+                // first frame: what came to light is painted again.
+                Invalidate({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                            event.xexpose.y + event.xexpose.height});
             }
             break;
         case KeyPress:
@@ -307,6 +372,13 @@ void X11Window::HandleEvent(XEvent& event) {
         case FocusIn:
         case FocusOut:
             OnFocus(event.xfocus);
+            break;
+        case PropertyNotify:
+            // A frame that came, or changed, after the map (fluxbox sets its
+            // extents only then): centred again once the loop is idle, so
+            // that the first frame does not wait for the round trip.
+            if (event.xproperty.atom == connection_.atoms().netFrameExtents && event.xproperty.state == PropertyNewValue)
+                frameExtentsChanged_ = true;
             break;
         case ClientMessage:
             if (event.xclient.message_type == connection_.atoms().wmProtocols &&

@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,12 @@ public:
 private:
     void SetProperties(const WindowParams& params, int x, int y,
                        const std::vector<unsigned long>& icon, const DialogRole* dialog);
+    // Centres the frame round the window by its extents, where the window
+    // manager has told them and they are not those it is centred for.
     void CentreFrame();
+    // Waits a moment for the window manager to tell the frame's extents;
+    // false if it does not meanwhile.
+    bool AwaitFrameExtents();
     void PaintNow(const Rect& r);
     void CopyToScreen(const Rect& r);
     void OnKey(XKeyEvent& event, bool press);
@@ -67,9 +73,12 @@ private:
     WindowEvents& events_;
     const Rect bounds_;
     const bool framedAndCentred_;
-    // The monitor a centred window is placed on, picked once when it is made;
-    // empty for one that is not centred.
-    const Rect monitor_;
+    // The work area of the monitor a centred window is placed on, picked
+    // once when it is made; empty for one that is not centred.
+    const Rect area_;
+    // The frame's extents (left, right, top, bottom) it is centred for.
+    std::array<unsigned long, 4> centredFor_{};
+    bool frameExtentsChanged_ = false;  // told since it was last centred
     OwnedWindow window_;
     OwnedPixmap backBuffer_;
     OwnedGC copyGc_;

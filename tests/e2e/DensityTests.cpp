@@ -112,5 +112,41 @@ TEST_P(DensityTest, PictureIsResampledSmoothlyFromTheTopLeft) {
         << picture.nearestNeighbourRepeats;
 }
 
+// The picture at densities the decoder would enlarge by itself (144, 192:
+// 12 and 16 pixels a block), that it cannot (110) and beyond its 16/8 (240),
+// on a display large enough for all (e2e_pictures): a Catmull-Rom
+// enlargement of the 96-dpi picture, with no grid of blocks.
+class PictureTest : public LauncherTest, public testing::WithParamInterface<int> {
+protected:
+    int PixelsPerInch() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureTest, testing::Values(110, 144, 192, 240),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "dpi"; });
+
+TEST_P(PictureTest, IsACatmullRomEnlargementWithoutABlockGrid) {
+    ASSERT_TRUE(Start());
+    const int width = Scaled(kWindowWidth), height = Scaled(kWindowHeight);
+    // From the top-left corner, the whole window its own.
+    ASSERT_EQ(screen_.Geometry(window()), (Box{ScreenX(0), ScreenY(0), width, height}));
+    const SmoothnessComparison picture = CompareSmoothness(screen_, {ScreenX(0), ScreenY(0), width, height}, GetParam());
+    ASSERT_GT(picture.compared, long(width) * height * 3 / 4);
+    ASSERT_GT(picture.blockEdges, 10000);
+    // Two passes, each rounded to a whole level (half a level off at most),
+    // with weights of 14 bits: less than a level off on average (0.3-0.8
+    // here). Where the decoder enlarged the picture itself, each 8x8 block
+    // on its own, it was 1.3 (144 dpi) and 1.4 (192 dpi) off.
+    EXPECT_LT(picture.meanDifference, 1.0) << "mean difference from the Catmull-Rom reference";
+    // The 96-dpi picture has its own blocks: across their edges even the
+    // reference steps more than inside them (1.06 to 1.31 times as much).
+    // An enlargement adds no step of its own there; the decoder's did (at
+    // 192 dpi 2.1 times the step inside its 16-pixel blocks, at 144 1.5).
+    const double edgesToInner = picture.blockEdgeStep / picture.innerStep;
+    const double referenceEdgesToInner = picture.referenceBlockEdgeStep / picture.referenceInnerStep;
+    EXPECT_LT(edgesToInner, referenceEdgesToInner + 0.05)
+        << "across block edges " << picture.blockEdgeStep << ", inside " << picture.innerStep
+        << "; the reference " << picture.referenceBlockEdgeStep << " and " << picture.referenceInnerStep;
+}
+
 }  // namespace
 }  // namespace e2e

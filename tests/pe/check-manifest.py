@@ -35,8 +35,11 @@ EXPECTED = [
     ("supported: Windows 8.1", SUPPORTED_OS, "Id", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"),
     ("supported: Windows 10 and 11", SUPPORTED_OS, "Id", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"),
     ("paths beyond 260 characters", WINDOWS_SETTINGS + [SETTINGS_2016 + "longPathAware"], None, "true"),
-    ("sharp at every monitor's density: per monitor, v2", WINDOWS_SETTINGS + [SETTINGS_2016 + "dpiAwareness"],
-     None, "PerMonitorV2"),
+    # A list, the first that this Windows knows taking effect: per monitor v2
+    # from Windows 10 1703, per monitor on 1607, whose dpiAwareness would
+    # otherwise override dpiAware with nothing.
+    ("sharp at every monitor's density: per monitor v2, else per monitor",
+     WINDOWS_SETTINGS + [SETTINGS_2016 + "dpiAwareness"], None, "PerMonitorV2, PerMonitor"),
     ("sharp before Windows 10 1703: per monitor, else system-wide",
      WINDOWS_SETTINGS + [SETTINGS_2005 + "dpiAware"], None, "true/pm"),
 ]

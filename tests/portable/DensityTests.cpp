@@ -51,6 +51,76 @@ TEST(Density, APointMoreAndLessComesBackToTheSamePixelHeight) {
     }
 }
 
+// The whole window on the screen: the largest density at or below the
+// screen's at which the scaled design fits the work area, but never below
+// 96 dpi on a monitor that holds the design at 96.
+TEST(Density, TheWindowIsScaledDownOnlyAsFarAsItMustToFitItsWorkArea) {
+    struct Case {
+        const char* screen;
+        int ppi;
+        plat::WorkArea area;
+        int fitting;
+    } cases[] = {
+        {"1366x768", 192, {{0, 0, 1366, 768}, {0, 0, 1366, 768}}, 155},
+        {"1366x768, a 32-pixel panel", 192, {{0, 0, 1366, 768}, {0, 32, 1366, 768}}, 149},
+        {"1280x800", 192, {{0, 0, 1280, 800}, {0, 0, 1280, 800}}, 162},
+        {"1920x1080", 240, {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, 219},
+        {"1920x1080", 288, {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, 219},
+        {"1920x1080 beside, a 48-pixel panel", 144, {{1920, 0, 3840, 1080}, {1920, 0, 3840, 1032}}, 144},
+        {"2560x1600", 288, {{0, 0, 2560, 1600}, {0, 0, 2560, 1600}}, 288},
+        {"1024x768", 96, {{0, 0, 1024, 768}, {0, 0, 1024, 768}}, 96},
+        {"800x480, a 40-pixel panel", 96, {{0, 0, 800, 480}, {0, 40, 800, 480}}, 96},
+        {"800x480, a 40-pixel panel", 120, {{0, 0, 800, 480}, {0, 40, 800, 480}}, 96},
+        {"492x473", 96, {{0, 0, 492, 473}, {0, 0, 492, 473}}, 96},
+        {"400x300", 96, {{0, 0, 400, 300}, {0, 0, 400, 300}}, 60},
+        {"1024x768", 72, {{0, 0, 1024, 768}, {0, 0, 1024, 768}}, 72},
+        {"not told", 192, {}, 192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " at " + std::to_string(c.ppi));
+        const int fitting = plat::FittingPixelsPerInch(c.ppi, 492, 473, c.area);
+        EXPECT_EQ(fitting, c.fitting);
+        // It fits, unless it keeps the design's 96 dpi on a monitor that holds that.
+        const bool kept = fitting == 96 && c.area.monitor.Width() >= 492 && c.area.monitor.Height() >= 473;
+        if (!c.area.usable.Empty() && !kept) {
+            EXPECT_LE(vcl::ScaledLength(492, fitting), c.area.usable.Width());
+            EXPECT_LE(vcl::ScaledLength(473, fitting), c.area.usable.Height());
+            EXPECT_TRUE(fitting == c.ppi || vcl::ScaledLength(473, fitting + 1) > c.area.usable.Height() ||
+                        vcl::ScaledLength(492, fitting + 1) > c.area.usable.Width())
+                << "the largest that fits";
+        }
+    }
+}
+
+class FittedLauncher : public LauncherTest {
+protected:
+    FittedLauncher() {
+        pixelsPerInch = 192;
+        workArea = {{0, 0, 1366, 768}, {0, 32, 1366, 768}};
+    }
+};
+
+TEST_F(FittedLauncher, IsLaidOutSmallerWhereTheScreenIsTooSmallAndGrowsBackWhereItIsNot) {
+    EXPECT_EQ(form->PixelsPerInch(), 149);
+    EXPECT_EQ(form->ScreenPixelsPerInch(), 192);
+    EXPECT_EQ(window->params.pixelsPerInch, 192) << "the window is on a screen of 192 dpi";
+    EXPECT_EQ(window->params.clientWidth, 764);
+    EXPECT_EQ(window->params.clientHeight, 734);
+    EXPECT_EQ(form->B3->BoundsRect(), vcl::ScaledBounds({378, 386, 488, 411}, 149));
+    EXPECT_EQ(form->B1->Font().Height(), vcl::ScaledLength(-11, 149));
+    EXPECT_EQ(form->Image1->BoundsRect(), (plat::Rect{0, 0, 764, 734}));
+    // On a large monitor of the same density the whole of it fits.
+    window->MoveToDensity(192, {{0, 0, 2560, 1600}, {0, 0, 2560, 1600}});
+    EXPECT_EQ(form->PixelsPerInch(), 192);
+    EXPECT_EQ(window->params.clientWidth, 984);
+    EXPECT_EQ(window->params.clientHeight, 946);
+    // And back on a small one of another.
+    window->MoveToDensity(240, {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}});
+    EXPECT_EQ(form->PixelsPerInch(), 219);
+    EXPECT_EQ(form->ScreenPixelsPerInch(), 240);
+    EXPECT_EQ(window->params.clientHeight, 1079);
+}
+
 // The launcher started on a screen of the parameter's density.
 class ScaledLauncher : public LauncherTest, public testing::WithParamInterface<int> {
 protected:
@@ -105,13 +175,13 @@ TEST_P(ScaledLauncher, PictureIsMadeOnceForTheDensity) {
     window->PaintPending();
     const std::vector<std::string> drawing = window->dc.Drawing();
     ASSERT_FALSE(drawing.empty());
-    // As decoded where the decoder scales (96 dpi and its eighth steps, its
-    // sizes rounded up); resampled, only what the window shows.
+    // As decoded at 96 dpi; resized from there at every other density, only
+    // what the window shows.
     const struct {
         int ppi;
         const char* bitmap;
-    } sizes[] = {{96, "495x500"}, {100, "513x493"}, {120, "619x625"}, {144, "743x750"}, {168, "867x875"},
-                 {192, "990x1000"}};
+    } sizes[] = {{96, "495x500"}, {100, "513x493"}, {120, "615x591"}, {144, "738x710"}, {168, "861x828"},
+                 {192, "984x946"}};
     const auto size = std::find_if(std::begin(sizes), std::end(sizes), [](const auto& s) { return s.ppi == GetParam(); });
     ASSERT_NE(size, std::end(sizes));
     EXPECT_EQ(drawing[0], std::string("DrawBitmap ") + size->bitmap + " at 0,0");
@@ -204,6 +274,10 @@ std::vector<std::uint8_t> Card(int width, int height) {
     return rgb;
 }
 
+vcl::PictureView Rgb(const std::vector<std::uint8_t>& rgb, int width, int height) {
+    return {width, height, rgb.data(), std::size_t(width) * 3, 3};
+}
+
 // The textbook bilinear resize, in floating point, pixel centres aligned.
 double BilinearAt(const std::vector<std::uint8_t>& rgb, int width, int height, double scale, int x, int y, int c) {
     auto at = [&](int sx, int sy) {
@@ -224,8 +298,8 @@ TEST(Resampling, FollowsASmoothReferenceWithoutBlocksAndKeepsFlatAreasFlat) {
         SCOPED_TRACE(ppi);
         const double scale = ppi / 96.0;
         const int scaledWidth = vcl::ScaledLength(width, ppi), scaledHeight = vcl::ScaledLength(height, ppi);
-        std::vector<std::uint8_t> out;
-        vcl::ResampleRgb({width, height, card.data()}, scaledWidth, scaledHeight, scaledWidth, scaledHeight, out);
+        vcl::PixelBuffer out;
+        vcl::ResamplePicture(Rgb(card, width, height), scaledWidth, scaledHeight, scaledWidth, scaledHeight, out);
         ASSERT_EQ(out.size(), std::size_t(scaledWidth) * scaledHeight * 3);
         double error = 0;
         int equalNeighbours = 0;
@@ -242,20 +316,71 @@ TEST(Resampling, FollowsASmoothReferenceWithoutBlocksAndKeepsFlatAreasFlat) {
         EXPECT_LT(equalNeighbours, scaledWidth * scaledHeight / 10);
     }
     const std::vector<std::uint8_t> flat(std::size_t(width) * height * 3, 77);
-    std::vector<std::uint8_t> out;
-    vcl::ResampleRgb({width, height, flat.data()}, 150, 100, 150, 100, out);
+    vcl::PixelBuffer out;
+    vcl::ResamplePicture(Rgb(flat, width, height), 150, 100, 150, 100, out);
     for (std::uint8_t v : out) ASSERT_EQ(v, 77);
 }
 
 TEST(Resampling, KeepsOnlyTheTopLeftPartAsTheWholeResizeHasIt) {
     const int width = 50, height = 30;
     const std::vector<std::uint8_t> card = Card(width, height);
-    std::vector<std::uint8_t> whole, part;
-    vcl::ResampleRgb({width, height, card.data()}, 100, 60, 100, 60, whole);
-    vcl::ResampleRgb({width, height, card.data()}, 100, 60, 73, 41, part);
+    vcl::PixelBuffer whole, part;
+    vcl::ResamplePicture(Rgb(card, width, height), 100, 60, 100, 60, whole);
+    vcl::ResamplePicture(Rgb(card, width, height), 100, 60, 73, 41, part);
     ASSERT_EQ(part.size(), std::size_t(73) * 41 * 3);
     for (int y = 0; y < 41; ++y)
         for (int x = 0; x < 73 * 3; ++x) ASSERT_EQ(part[std::size_t(y) * 73 * 3 + x], whole[std::size_t(y) * 100 * 3 + x]) << x / 3 << "," << y;
+}
+
+// Any area, made on its own (as a repaint asks for it), is what the whole
+// resize has there, handed on top to bottom in runs of whole rows.
+TEST(Resampling, AnyAreaComesOutAsTheWholeResizeHasIt) {
+    const int width = 50, height = 30;
+    const std::vector<std::uint8_t> card = Card(width, height);
+    vcl::PixelBuffer whole;
+    vcl::ResamplePicture(Rgb(card, width, height), 120, 70, 110, 66, whole);
+    vcl::PictureResizer resizer(Rgb(card, width, height), 120, 70, 110, 66);
+    for (const plat::Rect& area : {plat::Rect{0, 0, 110, 66}, plat::Rect{37, 20, 81, 61}, plat::Rect{100, 50, 200, 90},
+                                   plat::Rect{5, 64, 6, 65}}) {
+        SCOPED_TRACE(std::to_string(area.left) + "," + std::to_string(area.top));
+        const plat::Rect kept = plat::Intersect(area, {0, 0, 110, 66});
+        int next = kept.top;
+        resizer.Make(area, [&](int top, int rows, const std::uint8_t* pixels, std::size_t stride) {
+            ASSERT_EQ(top, next);
+            ASSERT_GT(rows, 0);
+            next += rows;
+            for (int r = 0; r < rows; ++r)
+                for (int x = 0; x < kept.Width() * 3; ++x)
+                    ASSERT_EQ(pixels[std::size_t(r) * stride + std::size_t(x)],
+                              whole[(std::size_t(top + r) * 110 + std::size_t(kept.left)) * 3 + std::size_t(x)])
+                        << "at " << kept.left + x / 3 << "," << top + r;
+        });
+        EXPECT_EQ(next, kept.bottom);
+    }
+}
+
+// A screen's four-byte pixels, rows padded beyond the picture: each byte
+// resized as its channel of the three-byte picture is, the unused one too.
+TEST(Resampling, ScreenPixelsComeOutAsTheirThreeBytesWould) {
+    const int width = 41, height = 27, stride = width * 4 + 12;
+    const std::vector<std::uint8_t> card = Card(width, height);
+    std::vector<std::uint8_t> bgrx(std::size_t(stride) * height, 0xEE);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                bgrx[std::size_t(y) * stride + x * 4 + c] = card[(std::size_t(y) * width + x) * 3 + c];
+    for (int ppi : {192, 110, 80}) {
+        SCOPED_TRACE(ppi);
+        const int w = vcl::ScaledLength(width, ppi), h = vcl::ScaledLength(height, ppi);
+        vcl::PixelBuffer three, four;
+        vcl::ResamplePicture(Rgb(card, width, height), w, h, w - 3, h - 2, three);
+        vcl::ResamplePicture({width, height, bgrx.data(), std::size_t(stride), 4}, w, h, w - 3, h - 2, four);
+        ASSERT_EQ(four.size(), std::size_t(w - 3) * (h - 2) * 4);
+        for (std::size_t p = 0; p < four.size() / 4; ++p) {
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(four[p * 4 + c], three[p * 3 + c]) << "pixel " << p << ", byte " << c;
+            ASSERT_EQ(four[p * 4 + 3], 0xEE) << "pixel " << p;
+        }
+    }
 }
 
 }  // namespace

@@ -116,8 +116,8 @@ void FakeWindow::BoundsChanged(int element) { accessibleEvents.push_back("bounds
 
 void FakeWindow::NameChanged(int element) { accessibleEvents.push_back("name " + std::to_string(element)); }
 
-void FakeWindow::MoveToDensity(int ppi) {
-    events.DensityChanged(ppi, params.clientWidth, params.clientHeight);
+void FakeWindow::MoveToDensity(int ppi, const plat::WorkArea& area) {
+    events.DensityChanged(ppi, area, params.clientWidth, params.clientHeight);
     params.pixelsPerInch = ppi;
 }
 

@@ -73,9 +73,9 @@ public:
 
     // Paints what is pending, as the event loop does when idle.
     void PaintPending();
-    // As a window moved to a screen of `ppi` reports it, taking the client
-    // size it is given.
-    void MoveToDensity(int ppi);
+    // As a window moved to a screen of `ppi` in `area` reports it, taking
+    // the client size it is given.
+    void MoveToDensity(int ppi, const plat::WorkArea& area = {});
 
     plat::WindowParams params;
     plat::WindowEvents& events;
@@ -98,6 +98,7 @@ public:
     plat::ColorRef SysColor(plat::SysColorIndex index) const override;
     bool Open(std::string& error) override;
     int PixelsPerInch() override { return pixelsPerInch; }
+    plat::WorkArea NewWindowArea() override { return workArea; }
     std::unique_ptr<plat::Window> CreateWindow(const plat::WindowParams& params, plat::WindowEvents& events) override;
     std::unique_ptr<plat::Bitmap> CreateBitmap(int width, int height, const std::uint8_t* rgb) override;
     const plat::Font* GetFont(const plat::FontRequest& request) override;
@@ -113,6 +114,7 @@ public:
 
     // Settings.
     int pixelsPerInch = 96;
+    plat::WorkArea workArea;  // none told
     std::string programPath = "/media/disc/Autorun";
     std::string delimiters = "/";
     std::map<std::string, bool> files;  // path -> is a regular file

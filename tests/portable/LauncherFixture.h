@@ -20,6 +20,7 @@ protected:
         platform->programPath = programPath;
         platform->delimiters = delimiters;
         platform->pixelsPerInch = pixelsPerInch;
+        platform->workArea = workArea;
         ASSERT_TRUE(vcl::Application->Initialize(std::move(owned)));
         vcl::Application->CreateForm(form);
         ASSERT_EQ(form->LoadError(), "");
@@ -49,6 +50,7 @@ protected:
     std::string delimiters = "/";
     int pixelsPerInch = 96;  // the screen's density
     bool activated = true;   // the window is made active once shown
+    plat::WorkArea workArea;  // where the window opens; none told
     fake::FakePlatform* platform = nullptr;
     fake::FakeWindow* window = nullptr;
     TForm1* form = nullptr;

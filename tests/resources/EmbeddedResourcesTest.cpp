@@ -13,6 +13,9 @@
 #include "JpegSupport.h"
 #include "Resources.h"
 
+extern const unsigned char ClassicIconFixture[];
+extern const std::size_t ClassicIconFixtureSize;
+
 namespace {
 
 int U16BE(const unsigned char* p) { return p[0] << 8 | p[1]; }
@@ -102,41 +105,100 @@ TEST(SplashPicture, StaysPlainBehindTheButtonsAndTheCloseBox) {
 // Where the launcher finds its icon: in its own data on Linux, only in the
 // program's resources on Windows.
 TEST(MainIcon, IsCarriedOnceAsTheIconFile) {
-    const res::Blob carried = res::MainIcon(), file = IconFile();
+    const res::Blob carried = res::MainIcon();
 #ifdef _WIN32
     EXPECT_EQ(carried.size, 0u);
 #else
+    const res::Blob file = IconFile();
     ASSERT_EQ(carried.size, file.size);
     EXPECT_TRUE(std::equal(carried.data, carried.data + carried.size, file.data));
 #endif
 }
 
-TEST(MainIcon, IsOneClassic32x32EntryWith256Colours) {
+// The sizes Windows and the desktops show a program's icon at, each in the
+// form the oldest loader that shows it reads: 32, 48 and 64 in the classic
+// form, 8 bits with a palette and a mask (GNOME's loader reads no PNG); 16
+// with 32 bits and an alpha channel; 128 and 256 as PNG.
+TEST(MainIcon, CarriesEverySizeInTheFormItsLoadersRead) {
     const res::Blob ico = IconFile();
-    ASSERT_GE(ico.size, 22u + 40u);
+    ASSERT_GE(ico.size, 6u + 6u * 16u);
     EXPECT_EQ(U16LE(ico.data + 0), 0);
     EXPECT_EQ(U16LE(ico.data + 2), 1) << "type: icon";
-    EXPECT_EQ(U16LE(ico.data + 4), 1) << "entries";
+    ASSERT_EQ(U16LE(ico.data + 4), 6) << "entries";
+    const struct {
+        int side, bits;
+        bool png;
+    } expected[] = {{16, 32, false}, {32, 8, false}, {48, 8, false}, {64, 8, false}, {128, 32, true}, {256, 32, true}};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(expected[i].side);
+        const unsigned char* entry = ico.data + 6 + 16 * i;
+        EXPECT_EQ(entry[0], expected[i].side % 256) << "0 stands for 256";
+        EXPECT_EQ(entry[1], expected[i].side % 256);
+        EXPECT_EQ(U16LE(entry + 6), expected[i].bits) << "bits a pixel";
+        const std::uint32_t length = U32LE(entry + 8), offset = U32LE(entry + 12);
+        ASSERT_LE(std::size_t(offset) + length, ico.size);
+        const unsigned char* image = ico.data + offset;
+        if (expected[i].png) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(image) + 1, 3), "PNG");
+            continue;
+        }
+        EXPECT_EQ(U16LE(image), 40) << "BITMAPINFOHEADER";
+        EXPECT_EQ(U16LE(image + 4), expected[i].side) << "width";
+        EXPECT_EQ(U16LE(image + 8), 2 * expected[i].side) << "height of picture and mask";
+        EXPECT_EQ(U16LE(image + 14), expected[i].bits);
+        EXPECT_EQ(U16LE(image + 16), 0) << "uncompressed";
+    }
+}
 
-    const unsigned char* entry = ico.data + 6;
-    EXPECT_EQ(entry[0], 32);
-    EXPECT_EQ(entry[1], 32);
-    EXPECT_EQ(entry[2], 0) << "0 stands for 256 colours";
-    EXPECT_EQ(U16LE(entry + 4), 1) << "planes";
-    EXPECT_EQ(U16LE(entry + 6), 8) << "bits a pixel";
-    const std::uint32_t length = U32LE(entry + 8);
-    const std::uint32_t offset = U32LE(entry + 12);
-    ASSERT_EQ(std::size_t(offset) + length, ico.size);
+// The program had one icon, 32x32 with 256 colours: that picture is kept
+// byte for byte.
+TEST(MainIcon, The32x32PictureIsTheOneTheProgramAlwaysHad) {
+    const res::Blob ico = IconFile();
+    const unsigned char* entry = ico.data + 6 + 16;
+    ASSERT_EQ(entry[0], 32);
+    const std::uint32_t length = U32LE(entry + 8), offset = U32LE(entry + 12);
+    ASSERT_LE(std::size_t(offset) + length, ico.size);
+    ASSERT_EQ(length, ClassicIconFixtureSize);
+    EXPECT_TRUE(std::equal(ico.data + offset, ico.data + offset + length, ClassicIconFixture));
+}
 
-    const unsigned char* info = ico.data + offset;
-    EXPECT_NE(info[0], 0x89) << "a PNG entry";
-    EXPECT_EQ(U16LE(info), 40) << "BITMAPINFOHEADER";
-    EXPECT_EQ(U16LE(info + 4), 32) << "width";
-    EXPECT_EQ(U16LE(info + 8), 64) << "height of picture and mask";
-    EXPECT_EQ(U16LE(info + 14), 8) << "bits a pixel";
-    EXPECT_EQ(U16LE(info + 16), 0) << "uncompressed";
-    // Header, 256 palette entries, the pixels and the mask.
-    EXPECT_EQ(length, 40u + 256u * 4u + 32u * 32u + 32u * 4u);
+// Every size is the same design: the large PNG pictures, averaged down to
+// 64 pixels, look as the 64-pixel one does wherever both are wholly opaque.
+TEST(MainIcon, EverySizeIsTheSameDesign) {
+    const res::Blob ico = IconFile();
+    EXPECT_EQ(plat::IconSizes(ico.data, ico.size), (std::vector<int>{16, 32, 48, 64, 128, 256}));
+    plat::DecodedIcon small;
+    ASSERT_TRUE(plat::DecodeIcon(ico.data, ico.size, 64, small));
+    ASSERT_EQ(small.width, 64);
+    for (int side : {128, 256}) {
+        SCOPED_TRACE(side);
+        plat::DecodedIcon large;
+        ASSERT_TRUE(plat::DecodeIcon(ico.data, ico.size, side, large));
+        ASSERT_EQ(large.width, side);
+        ASSERT_EQ(large.argb.size(), std::size_t(side) * std::size_t(side));
+        const int block = side / 64;
+        double difference = 0;
+        int compared = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const std::uint32_t want = small.argb[std::size_t(y) * 64 + std::size_t(x)];
+                int sum[3] = {}, opaque = 0;
+                for (int by = 0; by < block; ++by)
+                    for (int bx = 0; bx < block; ++bx) {
+                        const std::uint32_t p = large.argb[std::size_t(y * block + by) * std::size_t(side) +
+                                                           std::size_t(x * block + bx)];
+                        opaque += (p >> 24) == 0xFF;
+                        for (int c = 0; c < 3; ++c) sum[c] += int(p >> (16 - 8 * c)) & 0xFF;
+                    }
+                if ((want >> 24) != 0xFF || opaque != block * block) continue;
+                for (int c = 0; c < 3; ++c)
+                    difference += std::abs(sum[c] / (block * block) - (int(want >> (16 - 8 * c)) & 0xFF));
+                ++compared;
+            }
+        ASSERT_GT(compared, 64 * 64 / 2);
+        EXPECT_LT(difference / (3.0 * compared), 6.0) << "mean difference per channel";
+        EXPECT_EQ(large.argb[0] >> 24, 0u) << "a transparent corner";
+    }
 }
 
 TEST(MainIcon, DecodesTo32x32WithTransparentCornersAndAnOpaqueMiddle) {

@@ -227,6 +227,251 @@ TEST(DecodeIcon, PassesOverEntriesItCannotRead) {
     }
 }
 
+// ---- PNG entries ----------------------------------------------------------
+
+// How a test's PNG deflates its data: in stored blocks, or with the fixed
+// codes, literals only or with back-references to runs and to the row above.
+enum class Deflate { Stored, FixedLiterals, FixedWithMatches, ReferenceBeforeTheStart };
+
+class BitWriter {
+public:
+    void Put(std::uint32_t value, int bits) {  // least significant bit first
+        for (int i = 0; i < bits; ++i) Bit((value >> i) & 1);
+    }
+    void Code(std::uint32_t code, int bits) {  // Huffman codes go most significant bit first
+        for (int i = bits - 1; i >= 0; --i) Bit((code >> i) & 1);
+    }
+    Bytes Done() {
+        if (used_) bytes_.push_back(current_);
+        return bytes_;
+    }
+
+private:
+    void Bit(unsigned bit) {
+        current_ = static_cast<unsigned char>(current_ | bit << used_);
+        if (++used_ == 8) {
+            bytes_.push_back(current_);
+            current_ = 0;
+            used_ = 0;
+        }
+    }
+    Bytes bytes_;
+    unsigned char current_ = 0;
+    int used_ = 0;
+};
+
+void FixedLiteral(BitWriter& w, int symbol) {
+    if (symbol < 144) w.Code(0x30u + unsigned(symbol), 8);
+    else if (symbol < 256) w.Code(0x190u + unsigned(symbol - 144), 9);
+    else if (symbol < 280) w.Code(unsigned(symbol - 256), 7);
+    else w.Code(0xC0u + unsigned(symbol - 280), 8);
+}
+
+void FixedMatch(BitWriter& w, int length, int distance) {
+    static const int kLengthBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27,
+                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const int kDistanceBase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193,
+                                          257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    int l = 28;
+    while (kLengthBase[l] > length) --l;
+    FixedLiteral(w, 257 + l);
+    w.Put(std::uint32_t(length - kLengthBase[l]), kLengthExtra[l]);
+    int d = 29;
+    while (kDistanceBase[d] > distance) --d;
+    w.Code(unsigned(d), 5);
+    w.Put(std::uint32_t(distance - kDistanceBase[d]), d < 4 ? 0 : d / 2 - 1);
+}
+
+Bytes DeflateData(const Bytes& data, Deflate how, std::size_t rowBytes) {
+    if (how == Deflate::Stored) {
+        Bytes out;
+        // Blocks of at most 1000 bytes, so that there are several.
+        for (std::size_t at = 0; at < data.size() || at == 0; at += 1000) {
+            const std::size_t n = std::min<std::size_t>(1000, data.size() - at);
+            out.push_back(at + n >= data.size() ? 1 : 0);
+            Append16(out, unsigned(n));
+            Append16(out, unsigned(n) ^ 0xFFFFu);
+            out.insert(out.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+            if (n == 0) break;
+        }
+        return out;
+    }
+    BitWriter w;
+    w.Put(1, 1);  // the last block
+    w.Put(1, 2);  // fixed codes
+    if (how == Deflate::ReferenceBeforeTheStart) FixedMatch(w, 3, 1);
+    for (std::size_t i = 0; i < data.size();) {
+        std::size_t best = 0, from = 0;
+        if (how == Deflate::FixedWithMatches) {
+            for (std::size_t distance : {std::size_t(1), rowBytes}) {
+                if (distance > i) continue;
+                std::size_t n = 0;
+                while (n < 258 && i + n < data.size() && data[i + n] == data[i + n - distance]) ++n;
+                if (n > best) {
+                    best = n;
+                    from = distance;
+                }
+            }
+        }
+        if (best >= 3) {
+            FixedMatch(w, int(best), int(from));
+            i += best;
+        } else {
+            FixedLiteral(w, data[i++]);
+        }
+    }
+    FixedLiteral(w, 256);
+    return w.Done();
+}
+
+void AppendChunk(Bytes& png, const char* kind, const Bytes& data) {
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<unsigned char>(data.size() >> shift));
+    png.insert(png.end(), kind, kind + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    png.insert(png.end(), 4, 0);  // the checksum, which icon loaders pass over
+}
+
+// A PNG entry of the pattern, rows filtered by `filters` in turn.
+struct PngEntry {
+    int side;
+    bool alpha;
+    Deflate how;
+    std::vector<int> filters;
+    // Damage done to the filtered rows before they are deflated, and to the
+    // deflated stream.
+    std::function<void(Bytes&)> spoilData = nullptr, spoilStream = nullptr;
+};
+
+unsigned char Channel(int x, int y, int c) { return static_cast<unsigned char>((x * (c + 3) + y * (7 - c) + c * 50) & 0xFF); }
+
+std::vector<std::uint32_t> Expected(const PngEntry& e) {
+    std::vector<std::uint32_t> argb;
+    for (int y = 0; y < e.side; ++y)
+        for (int x = 0; x < e.side; ++x)
+            argb.push_back(std::uint32_t(e.alpha ? Channel(x, y, 3) : 0xFF) << 24 | std::uint32_t(Channel(x, y, 0)) << 16 |
+                           std::uint32_t(Channel(x, y, 1)) << 8 | Channel(x, y, 2));
+    return argb;
+}
+
+Bytes PngImage(const PngEntry& e) {
+    const int channels = e.alpha ? 4 : 3;
+    const std::size_t stride = std::size_t(e.side) * std::size_t(channels);
+    Bytes filtered, previous(stride, 0);
+    for (int y = 0; y < e.side; ++y) {
+        Bytes row;
+        for (int x = 0; x < e.side; ++x)
+            for (int c = 0; c < channels; ++c) row.push_back(Channel(x, y, c));
+        const int kind = e.filters[std::size_t(y) % e.filters.size()];
+        filtered.push_back(static_cast<unsigned char>(kind));
+        for (std::size_t i = 0; i < stride; ++i) {
+            const int left = i >= std::size_t(channels) ? row[i - std::size_t(channels)] : 0, up = previous[i];
+            const int corner = i >= std::size_t(channels) ? previous[i - std::size_t(channels)] : 0;
+            const int p = left + up - corner;
+            const int paeth = std::abs(p - left) <= std::abs(p - up) && std::abs(p - left) <= std::abs(p - corner) ? left
+                              : std::abs(p - up) <= std::abs(p - corner)                                      ? up
+                                                                                                               : corner;
+            const int predicted = kind == 0 ? 0 : kind == 1 ? left : kind == 2 ? up : kind == 3 ? (left + up) / 2 : paeth;
+            filtered.push_back(static_cast<unsigned char>(row[i] - predicted));
+        }
+        previous = row;
+    }
+    if (e.spoilData) e.spoilData(filtered);
+    Bytes zlib{0x78, 0x01};
+    Bytes deflated = DeflateData(filtered, e.how, stride + 1);
+    if (e.spoilStream) e.spoilStream(deflated);
+    zlib.insert(zlib.end(), deflated.begin(), deflated.end());
+    zlib.insert(zlib.end(), 4, 0);  // Adler-32, likewise passed over
+    Bytes png(std::begin(kPngSignature), std::end(kPngSignature));
+    Bytes header;
+    for (int v : {e.side, e.side})
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<unsigned char>(v >> shift));
+    header.insert(header.end(), {8, static_cast<unsigned char>(e.alpha ? 6 : 2), 0, 0, 0});
+    AppendChunk(png, "IHDR", header);
+    // The data in two chunks, as encoders split it.
+    const std::size_t half = zlib.size() / 2;
+    AppendChunk(png, "IDAT", Bytes(zlib.begin(), zlib.begin() + std::ptrdiff_t(half)));
+    AppendChunk(png, "tEXt", Bytes{'n', 'o', 't', 'e', 0, 'x'});
+    AppendChunk(png, "IDAT", Bytes(zlib.begin() + std::ptrdiff_t(half), zlib.end()));
+    AppendChunk(png, "IEND", {});
+    return png;
+}
+
+// An icon of one classic 16x16 entry and one PNG entry.
+Bytes WithPng(const Bytes& png, int side) {
+    Bytes ico = MakeIcon({Entry{16, 16, 8}});
+    Put16(ico, 4, 2);
+    // A second directory entry, the images moved on by its 16 bytes.
+    Bytes entry{static_cast<unsigned char>(side % 256), static_cast<unsigned char>(side % 256), 0, 0};
+    Append16(entry, 1);
+    Append16(entry, 32);
+    Append32(entry, std::uint32_t(png.size()));
+    Append32(entry, std::uint32_t(ico.size() + 16));
+    ico.insert(ico.begin() + 22, entry.begin(), entry.end());
+    Put32(ico, 6 + 12, std::uint32_t(6 + 32));
+    ico.insert(ico.end(), png.begin(), png.end());
+    return ico;
+}
+
+TEST(DecodeIcon, ReadsPngEntriesWithEveryFilterAndCoding) {
+    for (const PngEntry& e : {PngEntry{48, true, Deflate::Stored, {0, 1, 2, 3, 4}},
+                              PngEntry{48, false, Deflate::FixedLiterals, {4, 3, 2, 1, 0}},
+                              PngEntry{64, true, Deflate::FixedWithMatches, {2, 2, 1, 4, 3, 0}},
+                              PngEntry{33, false, Deflate::FixedWithMatches, {1}}}) {
+        SCOPED_TRACE(std::to_string(e.side) + (e.alpha ? " RGBA " : " RGB ") + std::to_string(int(e.how)));
+        const Bytes ico = WithPng(PngImage(e), e.side);
+        EXPECT_EQ(plat::IconSizes(ico.data(), ico.size()), (std::vector<int>{16, e.side}));
+        plat::DecodedIcon icon;
+        ASSERT_TRUE(plat::DecodeIcon(ico.data(), ico.size(), e.side, icon));
+        ASSERT_EQ(icon.width, e.side);
+        ASSERT_EQ(icon.height, e.side);
+        EXPECT_EQ(icon.argb, Expected(e));
+    }
+}
+
+// A PNG entry that cannot be read, in its header or its data, makes way for
+// the next best entry.
+TEST(DecodeIcon, PassesOverPngEntriesItCannotRead) {
+    const std::vector<int> every{0, 1, 2, 3, 4};
+    const Bytes png = PngImage({48, true, Deflate::FixedWithMatches, every});
+    const std::size_t ihdr = 8 + 8, idat = 8 + 25;  // the header's fields, the first data chunk
+    struct Case {
+        const char* name;
+        Bytes png;
+    };
+    auto edited = [&](const std::function<void(Bytes&)>& edit) {
+        Bytes b = png;
+        edit(b);
+        return b;
+    };
+    const Case cases[] = {
+        {"no header chunk first", edited([](Bytes& b) { b[12] = 'X'; })},
+        {"width zero", edited([&](Bytes& b) { b[ihdr + 2] = b[ihdr + 3] = 0; })},
+        {"wider than 256", edited([&](Bytes& b) { b[ihdr + 2] = 1; b[ihdr + 3] = 1; })},
+        {"16 bits a channel", edited([&](Bytes& b) { b[ihdr + 8] = 16; })},
+        {"a palette", edited([&](Bytes& b) { b[ihdr + 9] = 3; })},
+        {"interlaced", edited([&](Bytes& b) { b[ihdr + 12] = 1; })},
+        {"not a zlib stream", edited([&](Bytes& b) { b[idat + 8] = 0x79; })},
+        {"no end chunk", edited([](Bytes& b) { b.resize(b.size() - 12); })},
+        {"a chunk longer than the entry", edited([&](Bytes& b) { b[idat] = 0x7F; })},
+        {"the data cut short", PngImage({48, true, Deflate::FixedWithMatches, every, nullptr,
+                                         [](Bytes& d) { d.resize(d.size() - 10); }})},
+        {"more rows' data than the picture has",
+         PngImage({48, true, Deflate::Stored, every, [](Bytes& d) { d.insert(d.end(), 50, 7); }})},
+        {"a filter of no kind", PngImage({48, true, Deflate::FixedLiterals, every, [](Bytes& d) { d[0] = 5; }})},
+        {"a stored block's length unchecked",
+         PngImage({48, true, Deflate::Stored, every, nullptr, [](Bytes& d) { d[3] ^= 1; }})},
+        {"a reference before the start", PngImage({48, true, Deflate::ReferenceBeforeTheStart, every})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes ico = WithPng(c.png, 48);
+        plat::DecodedIcon icon;
+        ASSERT_TRUE(plat::DecodeIcon(ico.data(), ico.size(), 48, icon));
+        EXPECT_EQ(icon.width, 16) << "the classic entry instead";
+    }
+}
+
 // Offsets into a one-entry icon: the directory entry, then the bitmap header.
 constexpr std::size_t kCount = 4, kLength = 6 + 8, kOffset = 6 + 12;
 constexpr std::size_t kHeader = 22, kWidth = kHeader + 4, kHeight = kHeader + 8, kPlanes = kHeader + 12,
@@ -317,14 +562,31 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const testing::TestParamInfo<Corruption>& info) { return std::string(info.param.name); });
 
-// Every cut of the real icon must be refused; run under a memory checker this
-// also shows that no cut is read past its end.
-TEST(DecodeIcon, RefusesEveryTruncationOfTheRealIcon) {
+// A cut of the real icon keeps only the pictures that lie wholly before it,
+// unbroken, and refuses the rest; run under a memory checker this also shows
+// that no cut is read past its end.
+TEST(DecodeIcon, EveryTruncationOfTheRealIconKeepsOnlyWholePictures) {
     const res::Blob blob = IconFile();
-    for (std::size_t n = 0; n < blob.size; ++n) {
+    std::vector<plat::DecodedIcon> whole;
+    for (int side : plat::IconSizes(blob.data, blob.size)) {
+        whole.emplace_back();
+        ASSERT_TRUE(plat::DecodeIcon(blob.data, blob.size, side, whole.back()));
+    }
+    ASSERT_EQ(whole.size(), 6u);
+    for (std::size_t n = 0; n < blob.size; n += n < 200 ? 1 : 7) {
         const Bytes cut(blob.data, blob.data + n);
+        for (const plat::DecodedIcon& picture : whole) {
+            plat::DecodedIcon icon;
+            if (!plat::DecodeIcon(cut.data(), cut.size(), picture.width, icon)) continue;
+            const auto same = std::find_if(whole.begin(), whole.end(),
+                                           [&](const plat::DecodedIcon& w) { return w.width == icon.width; });
+            ASSERT_NE(same, whole.end()) << "length " << n;
+            EXPECT_EQ(icon.argb, same->argb) << "length " << n << ", " << icon.width;
+        }
+    }
+    for (std::size_t n = 0; n < 6 + 6 * 16; ++n) {
         plat::DecodedIcon icon;
-        EXPECT_FALSE(plat::DecodeIcon(cut.data(), cut.size(), 32, icon)) << "length " << n;
+        EXPECT_FALSE(plat::DecodeIcon(blob.data, n, 32, icon)) << "a directory cut at " << n;
     }
 }
 

@@ -115,4 +115,121 @@ PictureComparison ComparePicture(const Screen& screen, const Box& client, int pp
     return result;
 }
 
+namespace {
+
+double CatmullRom(double x) {
+    x = std::fabs(x);
+    if (x < 1) return 1.5 * x * x * x - 2.5 * x * x + 1;
+    if (x < 2) return -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2;
+    return 0;
+}
+
+// The 96-dpi picture enlarged by `scale` to `width` by `height`, pixel
+// centres aligned, the picture's edge pixels standing for what lies beyond:
+// three channels a pixel, in floating point, across then down.
+std::vector<double> CatmullRomSplash(double scale, int width, int height) {
+    const Picture& source = Splash();
+    auto taps = [scale](int o, int size, int* first, double* weights) {
+        const double centre = (o + 0.5) / scale - 0.5;
+        *first = int(std::floor(centre)) - 1;
+        double sum = 0;
+        for (int t = 0; t < 4; ++t) sum += weights[t] = CatmullRom(*first + t - centre);
+        for (int t = 0; t < 4; ++t) weights[t] /= sum;
+        (void)size;
+    };
+    std::vector<double> across(std::size_t(source.height) * std::size_t(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        int first = 0;
+        double w[4];
+        taps(x, source.width, &first, w);
+        for (int y = 0; y < source.height; ++y)
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0;
+                for (int t = 0; t < 4; ++t) {
+                    const int sx = std::clamp(first + t, 0, source.width - 1);
+                    sum += w[t] * source.rgb[(std::size_t(y) * std::size_t(source.width) + std::size_t(sx)) * 3 + std::size_t(c)];
+                }
+                across[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3 + std::size_t(c)] = sum;
+            }
+    }
+    std::vector<double> out(std::size_t(height) * std::size_t(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        int first = 0;
+        double w[4];
+        taps(y, source.height, &first, w);
+        for (int x = 0; x < width * 3; ++x) {
+            double sum = 0;
+            for (int t = 0; t < 4; ++t)
+                sum += w[t] * across[std::size_t(std::clamp(first + t, 0, source.height - 1)) * std::size_t(width) * 3 + std::size_t(x)];
+            out[std::size_t(y) * std::size_t(width) * 3 + std::size_t(x)] = std::clamp(sum, 0.0, 255.0);
+        }
+    }
+    return out;
+}
+
+double Luma(double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; }
+
+}  // namespace
+
+SmoothnessComparison CompareSmoothness(const Screen& screen, const Box& client, int ppi) {
+    const double scale = ppi / 96.0;
+    const int width = ScaledLength(kWindowWidth, ppi), height = ScaledLength(kWindowHeight, ppi);
+    const Grab shown = screen.Read({client.x, client.y, width, height});
+    const std::vector<double> reference = CatmullRomSplash(scale, width, height);
+    auto referenceAt = [&](int x, int y, int c) {
+        return reference[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3 + std::size_t(c)];
+    };
+    auto shownLuma = [&](int x, int y) {
+        const Rgb p = shown.At(client.x + x, client.y + y);
+        return Luma(p.r, p.g, p.b);
+    };
+    auto referenceLuma = [&](int x, int y) { return Luma(referenceAt(x, y, 0), referenceAt(x, y, 1), referenceAt(x, y, 2)); };
+    // Everything but the buttons, with room for a grown one.
+    const Control b1 = ScaledControl(kB1, ppi), b3 = ScaledControl(kB3, ppi), close = ScaledControl(kClose, ppi);
+    const Box buttons{b1.left - 3, b1.top - 2, b3.left + b3.width - b1.left + 6, b1.height + 4};
+    const Box corner{close.left - 2, close.top - 2, close.width + 4, close.height + 4};
+    auto kept = [&](int x, int y) { return !buttons.Contains(x, y) && !corner.Contains(x, y); };
+    // Between neighbours a and b of an axis (b = a + 1) lies a block edge
+    // where their middles fall into different 8-pixel blocks of the picture.
+    auto blockEdge = [scale](int a) { return int(std::floor((a + 0.5) / scale / 8)) != int(std::floor((a + 1.5) / scale / 8)); };
+
+    SmoothnessComparison result;
+    double total = 0;
+    double edgeSum = 0, innerSum = 0, referenceEdgeSum = 0, referenceInnerSum = 0;
+    long edges = 0, inner = 0;
+    // The parts smooth enough for a step to show: where the reference
+    // itself changes by less than this between neighbours.
+    constexpr double kSmooth = 3.0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!kept(x, y)) continue;
+            const Rgb p = shown.At(client.x + x, client.y + y);
+            total += std::fabs(p.r - referenceAt(x, y, 0)) + std::fabs(p.g - referenceAt(x, y, 1)) +
+                     std::fabs(p.b - referenceAt(x, y, 2));
+            ++result.compared;
+            // Across, then down.
+            for (int axis = 0; axis < 2; ++axis) {
+                const int nx = x + (axis == 0), ny = y + (axis == 1);
+                if (nx >= width || ny >= height || !kept(nx, ny)) continue;
+                const double referenceStep = std::fabs(referenceLuma(nx, ny) - referenceLuma(x, y));
+                if (referenceStep >= kSmooth) continue;
+                const double step = std::fabs(shownLuma(nx, ny) - shownLuma(x, y));
+                if (blockEdge(axis == 0 ? x : y)) {
+                    edgeSum += step;
+                    referenceEdgeSum += referenceStep;
+                    ++edges;
+                } else {
+                    innerSum += step;
+                    referenceInnerSum += referenceStep;
+                    ++inner;
+                }
+            }
+        }
+    result.meanDifference = result.compared ? total / (3.0 * double(result.compared)) : 0;
+    result.blockEdges = edges;
+    if (edges) result.blockEdgeStep = edgeSum / double(edges), result.referenceBlockEdgeStep = referenceEdgeSum / double(edges);
+    if (inner) result.innerStep = innerSum / double(inner), result.referenceInnerStep = referenceInnerSum / double(inner);
+    return result;
+}
+
 }  // namespace e2e

@@ -45,4 +45,21 @@ struct PictureComparison {
 };
 PictureComparison ComparePicture(const Screen& screen, const Box& client, int ppi);
 
+// The window's picture, away from the buttons, against a Catmull-Rom
+// enlargement of the 96-dpi picture to `ppi` made here in floating point,
+// and how smooth it is across the edges of the JPEG's 8x8 blocks as they lie
+// at that scale, where a decoder that enlarges each block on its own leaves
+// a step, against elsewhere.
+struct SmoothnessComparison {
+    long compared = 0;
+    double meanDifference = 0;  // per channel, against the Catmull-Rom reference
+    // The mean luma step between neighbours in the picture's smooth parts
+    // (where the reference's own step is small): across block edges, and
+    // between neighbours inside blocks; the same for the reference.
+    double blockEdgeStep = 0, innerStep = 0;
+    double referenceBlockEdgeStep = 0, referenceInnerStep = 0;
+    long blockEdges = 0;
+};
+SmoothnessComparison CompareSmoothness(const Screen& screen, const Box& client, int ppi);
+
 }  // namespace e2e

@@ -116,7 +116,7 @@ void LauncherTest::SetUp() {
     WriteFile(xdg_ / "data" / "applications" / kViewerEntry, DesktopEntry(root_.path() / "bin" / "viewer"));
     WriteFile(xdg_ / "config" / "mimeapps.list",
               std::string("[Default Applications]\ntext/plain=") + kViewerEntry + "\n");
-    if (PixelsPerInch() != 96) screen_.SetResources("Xft.dpi:\t" + std::to_string(PixelsPerInch()) + "\n");
+    if (ScreenPixelsPerInch() != 96) screen_.SetResources("Xft.dpi:\t" + std::to_string(ScreenPixelsPerInch()) + "\n");
 }
 
 int LauncherTest::Scaled(int length) const { return ScaledLength(length, PixelsPerInch()); }
@@ -139,7 +139,7 @@ void LauncherTest::UnregisterViewer() {
 
 void LauncherTest::TearDown() {
     launcher_ = Process();
-    if (PixelsPerInch() != 96) screen_.SetResources("");
+    if (ScreenPixelsPerInch() != 96) screen_.SetResources("");
     // Stand-ins that linger run in sessions of their own; end those we
     // started, known by their pid and their program under our folder.
     for (const Record& record : ReadRecords(records_)) {

@@ -72,13 +72,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The screen's density the launcher starts on (Xft.dpi), in pixels per inch.
+    // The density the launcher's layout is scaled for, in pixels per inch.
     virtual int PixelsPerInch() const { return 96; }
     // How long the launcher may take to show its first frame.
     virtual Clock::duration StartTime() const { return 10s; }
     // Whether the launcher's window is active once it is up: not where the
     // window manager gives new windows no focus.
     virtual bool StartsActive() const { return true; }
+    // The screen's density the launcher starts on (Xft.dpi): the layout's,
+    // unless the window must be smaller to fit its screen.
+    virtual int ScreenPixelsPerInch() const { return PixelsPerInch(); }
     // A length, or a control's bounds, of the 96-dpi layout at that density.
     int Scaled(int length) const;
     Control Scaled(const Control& control) const;

@@ -78,7 +78,9 @@ void RecordingEvents::CloseRequested() {
     if (onClose) onClose();
 }
 
-void RecordingEvents::DensityChanged(int pixelsPerInch, int& clientWidth, int& clientHeight) {
+void RecordingEvents::DensityChanged(int pixelsPerInch, const plat::WorkArea& area, int& clientWidth,
+                                     int& clientHeight) {
+    densityArea = area;
     log.push_back("density " + std::to_string(pixelsPerInch) + " " + std::to_string(clientWidth) + "x" +
                   std::to_string(clientHeight));
     if (onDensity) onDensity(pixelsPerInch, clientWidth, clientHeight);

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -274,6 +275,67 @@ void Screen::Activate(WindowId window) {
     } else {
         XSetInputFocus(display_, window, RevertToParent, CurrentTime);
     }
+    XSync(display_, False);
+}
+
+WindowId Screen::ShowPanel(const Box& monitor, int height) {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+    const Box area{monitor.x, monitor.y + monitor.height - height, monitor.width, height};
+    const ::Window window = XCreateWindow(display_, DefaultRootWindow(display_), area.x, area.y,
+                                          unsigned(area.width), unsigned(area.height), 0, CopyFromParent,
+                                          InputOutput, CopyFromParent, CWBackPixel, &attributes);
+    XStoreName(display_, window, "e2e panel");
+    const Atom dock = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+    // Left, right, top, bottom, then where along each edge: from the
+    // screen's bottom edge, across the monitor.
+    const long bottom = DisplayHeight(display_, DefaultScreen(display_)) - (monitor.y + monitor.height) + height;
+    const long strut[12] = {0, 0, 0, bottom, 0, 0, 0, 0, 0, 0, monitor.x, monitor.x + monitor.width - 1};
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(display_, window);
+    XSync(display_, False);
+    return window;
+}
+
+std::optional<Box> Screen::WorkArea() const {
+    const std::vector<long> area = Cardinals(DefaultRootWindow(display_), "_NET_WORKAREA");
+    const std::vector<long> desktop = Cardinals(DefaultRootWindow(display_), "_NET_CURRENT_DESKTOP");
+    const std::size_t at = 4 * std::size_t(desktop.empty() ? 0 : desktop[0]);
+    if (area.size() < at + 4) return std::nullopt;
+    return Box{int(area[at]), int(area[at + 1]), int(area[at + 2]), int(area[at + 3])};
+}
+
+void Screen::SetMonitors(const std::vector<Box>& monitors, bool primaryFirst) {
+    const ::Window root = DefaultRootWindow(display_);
+    int count = 0;
+    if (XRRMonitorInfo* old = XRRGetMonitors(display_, root, False, &count)) {
+        for (int i = 0; i < count; ++i)
+            if (!old[i].automatic) XRRDeleteMonitor(display_, root, old[i].name);
+        XRRFreeMonitors(old);
+    }
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root);
+    for (std::size_t i = 0; resources && resources->noutput > 0 && i < monitors.size(); ++i) {
+        const Box& m = monitors[i];
+        // The first takes over the server's one output, so that its own monitor goes.
+        XRRMonitorInfo* info = XRRAllocateMonitor(display_, i == 0 ? 1 : 0);
+        info->name = XInternAtom(display_, ("e2e-" + std::to_string(i)).c_str(), False);
+        info->primary = primaryFirst && i == 0;
+        info->x = m.x;
+        info->y = m.y;
+        info->width = m.width;
+        info->height = m.height;
+        info->mwidth = m.width / 4;
+        info->mheight = m.height / 4;
+        if (i == 0) info->outputs[0] = resources->outputs[0];
+        XRRSetMonitor(display_, root, info);
+        XRRFreeMonitors(info);
+    }
+    if (resources) XRRFreeScreenResources(resources);
     XSync(display_, False);
 }
 

@@ -95,6 +95,16 @@ public:
     // Locks or unlocks NumLock on the keyboard, as its key does; false if
     // the keyboard has none.
     bool SetNumLock(bool on);
+    // A panel of the tests' own along the bottom of `monitor`, `height`
+    // pixels high: a dock whose strut a window manager keeps clear of
+    // windows. It lives as long as the connection.
+    WindowId ShowPanel(const Box& monitor, int height);
+    // The window manager's work area of the current desktop (_NET_WORKAREA).
+    std::optional<Box> WorkArea() const;
+    // Lays the screen out as these monitors (RandR's, as `xrandr
+    // --setmonitor` makes them), the first primary where `primaryFirst`;
+    // none puts back the server's own.
+    void SetMonitors(const std::vector<Box>& monitors, bool primaryFirst);
 
 private:
     ::_XDisplay* display_ = nullptr;

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a test program on a private Xvfb, optionally under a window manager:
-#   run-on-xvfb.sh [--reuse-display] [--wm openbox] program [arguments]
+#   run-on-xvfb.sh [--reuse-display] [--wm openbox] [--screen WxH] program [arguments]
 # The display the caller has is never used, unless --reuse-display asks for
 # it (the platform layer's tests, which work on any display). The program
 # gets AUTORUN_E2E_WM when a window manager runs.
@@ -10,9 +10,11 @@ support=$(cd "$(dirname "$0")" && pwd)
 
 wm=""
 reuse=""
+size=""
 while :; do
   case "${1:-}" in
   --wm) wm=$2; shift 2 ;;
+  --screen) size=$2; shift 2 ;;
   --reuse-display) reuse=1; shift ;;
   *) break ;;
   esac
@@ -24,20 +26,25 @@ fi
 dir=$(mktemp -d)
 xvfb_pid=""
 manager=""
+# Whatever status they end with. The window manager is killed outright:
+# fluxbox hangs when asked to go, and nothing of it need be kept.
 cleanup() {
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ -n "$manager" ] && kill -KILL "$manager" 2>/dev/null && { wait "$manager" 2>/dev/null || :; }
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && { wait "$xvfb_pid" 2>/dev/null || :; }
   rm -rf "$dir"
 }
 trap cleanup EXIT
 trap 'exit 129' HUP INT TERM
 
-start_xvfb "$dir"
+if [ -n "$size" ]; then start_xvfb "$dir" -screen 0 "${size}x24"; else start_xvfb "$dir"; fi
 DISPLAY=$xvfb_display
 export DISPLAY
 
 if [ -n "$wm" ]; then
-  "$wm" >"$dir/wm.log" 2>&1 &
+  # A HOME of its own: its settings are the manager's defaults, and what it
+  # writes on its first start stays in our folder.
+  mkdir "$dir/home"
+  HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config "$wm" >"$dir/wm.log" 2>&1 &
   manager=$!
   # Ready once it names itself on the root window.
   tries=0

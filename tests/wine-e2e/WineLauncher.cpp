@@ -1,5 +1,7 @@
 #include "WineLauncher.h"
 
+#include "DensityChecks.h"
+
 #include <sstream>
 
 namespace wine {
@@ -114,8 +116,9 @@ testing::AssertionResult WineLauncherTest::Launch(const std::string& exe, const 
 }
 
 Box WineLauncherTest::Centred() const {
-    return Box{(screen_.width() - kWindowWidth) / 2, (screen_.height() - kWindowHeight) / 2, kWindowWidth,
-               kWindowHeight};
+    const int width = ScaledLength(kWindowWidth, LayoutPixelsPerInch());
+    const int height = ScaledLength(kWindowHeight, LayoutPixelsPerInch());
+    return Box{(screen_.width() - width) / 2, (screen_.height() - height) / 2, width, height};
 }
 
 testing::AssertionResult WineLauncherTest::WaitUntilShown(const Box& where) {
@@ -128,11 +131,12 @@ testing::AssertionResult WineLauncherTest::WaitUntilShown(const Box& where) {
                 for (const DesktopWindow& d : LauncherWindows()) candidates.push_back(d.x11);
             for (WindowId w : candidates) {
                 const auto geometry = screen_.Geometry(w);
-                if (!geometry || geometry->width < e2e::kWindowWidth) continue;
+                if (!geometry || geometry->width < ScaledLength(e2e::kWindowWidth, LayoutPixelsPerInch())) continue;
                 window_ = w;
                 client_ = *geometry;
-                const Rgb picture = screen_.Pixel(client_.x + 20, client_.y + 20);
-                const Rgb face = ButtonFace(screen_, client_, kB1);
+                const int corner = ScaledLength(20, LayoutPixelsPerInch());
+                const Rgb picture = screen_.Pixel(client_.x + corner, client_.y + corner);
+                const Rgb face = ButtonFace(screen_, client_, ScaledControl(kB1, LayoutPixelsPerInch()));
                 std::ostringstream state;
                 const bool focused = screen_.HasFocus(w);
                 state << "window at " << client_ << ", picture pixel " << picture << ", B1 face " << face

@@ -67,7 +67,10 @@ protected:
     // Waits until the launcher shows a window at `where`, painted, B1 in the
     // focus colours, and with the keyboard focus.
     testing::AssertionResult WaitUntilShown(const Box& where);
+    // The window centred on the screen at the size its layout takes there.
     Box Centred() const;
+    // The density the launcher's layout is scaled for: the design's here.
+    virtual int LayoutPixelsPerInch() const { return 96; }
     fs::path LauncherProgram() const { return medium_ / "Autorun.exe"; }
     WindowId window() const { return window_; }
     const Box& client() const { return client_; }

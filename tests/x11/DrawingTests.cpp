@@ -145,6 +145,44 @@ TEST_F(DrawingTest, FillRectAndDrawBitmapStayInsideTheClip) {
                                  "........."}));
 }
 
+// A picture made as it is drawn: the source is asked for just the area the
+// clip lets through, and that shows what the source made.
+TEST_F(DrawingTest, ASourcedBitmapIsMadeOnlyWhereTheClipLetsItThrough) {
+    class Stripes final : public PictureSource {
+    public:
+        void Make(const Rect& area, const Rows& take) override {
+            asked.push_back(area);
+            // One row at a time, blue where x + y is even, red elsewhere.
+            for (int y = area.top; y < area.bottom; ++y) {
+                std::vector<std::uint8_t> row;
+                for (int x = area.left; x < area.right; ++x) {
+                    const bool blue = (x + y) % 2 == 0;
+                    row.insert(row.end(), {std::uint8_t(blue ? 255 : 0), 0, std::uint8_t(blue ? 0 : 255), 0});
+                }
+                take(y, 1, row.data(), row.size());
+            }
+        }
+        std::vector<Rect> asked;
+    } stripes;
+    std::unique_ptr<Bitmap> bitmap = platform().CreateSourcedBitmap(6, 4, stripes);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_TRUE(stripes.asked.empty()) << "nothing is made before it is drawn";
+    const Legend legend{{kBackground, '.'}, {kRed, 'R'}, {kBlue, 'B'}};
+    const Grid got = Draw(
+        [&](DeviceContext& dc) {
+            dc.SetClip({3, 1, 8, 4});
+            dc.SetOrigin(1, 0);
+            dc.DrawBitmap(*bitmap, 1, 0);
+        },
+        {0, 0, 10, 5}, legend);
+    EXPECT_EQ(Shown(got), Shown({"..........",
+                                 "...BRBRB..",
+                                 "...RBRBR..",
+                                 "...BRBRB..",
+                                 ".........."}));
+    EXPECT_EQ(stripes.asked, (std::vector<Rect>{{1, 1, 6, 4}}));
+}
+
 // Text: where its ink falls, not how each glyph looks.
 class TextTest : public DrawingTest {
 protected:

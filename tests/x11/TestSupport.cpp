@@ -33,6 +33,29 @@ Desktop::Desktop() {
     Patiently([this] { return (display_ = XOpenDisplay(nullptr)) != nullptr; });
 }
 
+bool Desktop::WaitUntilManaging() {
+    Display* d = display_;
+    const ::Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    bool framed = false;
+    for (int attempt = 0; attempt < 100 && !framed; ++attempt) {
+        XMapWindow(d, probe);
+        XSync(d, False);
+        for (int i = 0; i < 20 && !framed; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::Window root, parent, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(d, probe, &root, &parent, &children, &count)) {
+                framed = parent != root;
+                if (children) XFree(children);
+            }
+        }
+        if (!framed) XUnmapWindow(d, probe);
+    }
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    return framed;
+}
+
 bool OpenPatiently(plat::x11::X11Platform& platform, std::string& error) {
     return Patiently([&] { return platform.Open(error); });
 }

@@ -46,6 +46,10 @@ public:
     // A plain mapped window of our own, to take focus or cover others.
     ::Window MakeWindow(int x, int y, int width, int height);
     void WaitForFocus(::Window window);
+    // True once a window manager frames the windows mapped from now on:
+    // one may name itself on the root window before it takes windows on,
+    // and a window mapped in between stays unmanaged.
+    bool WaitUntilManaging();
 
 private:
     Display* display_ = nullptr;

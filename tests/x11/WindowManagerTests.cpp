@@ -29,28 +29,7 @@ protected:
         for (int i = 0; i < 500 && !connection().WindowManagerRunning(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(connection().WindowManagerRunning());
-        // Openbox names itself before it takes windows on, and a window mapped
-        // in between stays unmanaged: map a probe until openbox frames one.
-        Display* d = desktop_.display();
-        const ::Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
-        bool framed = false;
-        for (int attempt = 0; attempt < 50 && !framed; ++attempt) {
-            XMapWindow(d, probe);
-            XSync(d, False);
-            for (int i = 0; i < 20 && !framed; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                ::Window root, parent, *children = nullptr;
-                unsigned count = 0;
-                if (XQueryTree(d, probe, &root, &parent, &children, &count)) {
-                    framed = parent != root;
-                    if (children) XFree(children);
-                }
-            }
-            if (!framed) XUnmapWindow(d, probe);
-        }
-        XDestroyWindow(d, probe);
-        XSync(d, False);
-        ASSERT_TRUE(framed);
+        ASSERT_TRUE(desktop_.WaitUntilManaging());
     }
     void TearDown() override {
         if (openbox_ > 0) kill(openbox_, SIGTERM);

@@ -10,7 +10,11 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace x11test {
 namespace {
@@ -80,6 +84,19 @@ TEST_F(X11Test, WindowIsCentredUndecoratedFixedAndNamed) {
     XFree(protocols);
 }
 
+// _NET_WM_ICON's cardinals for the icon's pictures of `sides`, as decoded.
+std::vector<unsigned long> IconCardinals(const res::Blob& ico, const std::vector<int>& sides) {
+    std::vector<unsigned long> cardinals;
+    for (int side : sides) {
+        plat::DecodedIcon icon;
+        EXPECT_TRUE(plat::DecodeIcon(ico.data, ico.size, side, icon));
+        EXPECT_EQ(icon.width, side);
+        cardinals.insert(cardinals.end(), {static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
+        cardinals.insert(cardinals.end(), icon.argb.begin(), icon.argb.end());
+    }
+    return cardinals;
+}
+
 TEST_F(X11Test, IconGoesOnEveryWindowMadeAfterSetIconAsItsPixels) {
     TestWindow before = MakeWindow("before icon");
     const unsigned char junk[] = "not an icon";
@@ -93,13 +110,45 @@ TEST_F(X11Test, IconGoesOnEveryWindowMadeAfterSetIconAsItsPixels) {
 
     EXPECT_TRUE(desktop_.CardinalProperty(before.xid(), "_NET_WM_ICON", XA_CARDINAL).empty());
     EXPECT_TRUE(desktop_.CardinalProperty(afterJunk.xid(), "_NET_WM_ICON", XA_CARDINAL).empty());
-    plat::DecodedIcon icon;
-    ASSERT_TRUE(plat::DecodeIcon(ico.data, ico.size, 32, icon));
-    std::vector<unsigned long> expected{32, 32};
-    expected.insert(expected.end(), icon.argb.begin(), icon.argb.end());
+    // The picture a task bar shows, from the start.
+    const std::vector<unsigned long> expected = IconCardinals(ico, {32});
     EXPECT_EQ(expected[2] >> 24, 0u) << "a transparent corner";
     EXPECT_EQ(desktop_.CardinalProperty(after.xid(), "_NET_WM_ICON", XA_CARDINAL), expected);
     EXPECT_EQ(desktop_.CardinalProperty(later.xid(), "_NET_WM_ICON", XA_CARDINAL), expected);
+}
+
+// Every size, a dock's and an overview's, follows once the first frame is
+// out, all in one change: a window manager reading the icon on any change
+// never finds a picture in part.
+TEST_F(X11Test, EveryPictureFollowsTheFirstFrameInOneChange) {
+    const res::Blob ico = res::MainIcon();
+    platform().SetIcon(ico.data, ico.size);
+    TestWindow w = MakeWindow("every icon", 492, 473);
+    XSync(display(), False);  // the window and its first icons are on the server
+    Display* d = desktop_.display();
+    XSelectInput(d, w.xid(), PropertyChangeMask);
+    XSync(d, False);
+    const std::vector<unsigned long> all = IconCardinals(ico, {16, 32, 48, 64, 128, 256});
+    w.window->Show();
+    // The loop runs until the window carries them all, or a while.
+    std::thread user([&] {
+        Desktop desk;
+        for (int i = 0; i < 500 && desk.CardinalProperty(w.xid(), "_NET_WM_ICON", XA_CARDINAL).size() < all.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        desk.SendClose(w.xid());
+    });
+    platform().Run();
+    user.join();
+    EXPECT_EQ(desktop_.CardinalProperty(w.xid(), "_NET_WM_ICON", XA_CARDINAL), all);
+    int changes = 0;
+    const Atom icon = XInternAtom(d, "_NET_WM_ICON", False);
+    while (XPending(d)) {
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type == PropertyNotify && event.xproperty.atom == icon) ++changes;
+    }
+    EXPECT_EQ(changes, 1) << "every picture came in one change";
+    EXPECT_TRUE(desktop_.CardinalProperty(w.xid(), "_AUTORUN_EVERY_ICON", XA_CARDINAL).empty()) << "nothing left behind";
 }
 
 class PaintingTest : public X11Test {
@@ -132,6 +181,22 @@ TEST_F(PaintingTest, FirstPaintCoversTheWindowOnce) {
     ASSERT_EQ(w.events->paints.size(), 1u);
     EXPECT_EQ(w.events->paints[0], (Rect{0, 0, 100, 60}));
     EXPECT_EQ(OnScreen(50, 30), colour);
+}
+
+// Nothing is on screen yet to keep from flickering: the first frame is
+// drawn on the window itself, not in the back buffer and copied after.
+TEST_F(X11Test, FirstFrameIsDrawnStraightOntoTheWindow) {
+    TestWindow w = MakeWindow("first frame", 100, 60);
+    ColorRef seenDuringPaint = 0;
+    w.events->onPaint = [&](DeviceContext& dc, const Rect& dirty) {
+        dc.FillRect(dirty, Rgb(0, 0, 220));
+        XSync(display(), False);
+        seenDuringPaint = ReadPixel(desktop_.display(), w.xid(), 50, 30, connection());
+    };
+    w.window->Show();
+    RunUntilClosed(w);
+    ASSERT_EQ(w.events->paints.size(), 1u);
+    EXPECT_EQ(seenDuringPaint, Rgb(0, 0, 220));
 }
 
 // Without a window manager the window is active before its first frame,
@@ -176,15 +241,35 @@ TEST_F(PaintingTest, UpdatePaintsAndShowsAtOnceButNothingHalfDrawn) {
     EXPECT_EQ(OnScreen(15, 5), Rgb(0, 160, 0));
 }
 
-TEST_F(PaintingTest, ExposeCopiesThePictureWithoutPainting) {
+// The first frame goes straight onto the window, so the back buffer holds
+// nothing of it: what comes to light again is painted again, only that.
+TEST_F(PaintingTest, WhatComesToLightIsPaintedAgainAndOnlyThat) {
     int x, y;
     desktop_.RootPosition(w.xid(), x, y);
     const ::Window cover = desktop_.MakeWindow(x - 5, y - 5, 60, 40);
     XDestroyWindow(desktop_.display(), cover);
     XSync(desktop_.display(), False);
-    EXPECT_EQ(RunUntilClosed(w), 7);
-    EXPECT_EQ(w.events->paints.size(), 1u);
-    EXPECT_EQ(OnScreen(10, 10), colour) << "the uncovered corner shows the picture again";
+    colour = Rgb(0, 0, 220);
+    quitAfterPaint = true;
+    // Should that paint never come, the loop is ended all the same.
+    std::mutex mutex;
+    std::condition_variable painted;
+    bool done = false;
+    std::thread guard([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!painted.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) desktop_.SendClose(w.xid());
+    });
+    platform().Run();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    painted.notify_one();
+    guard.join();
+    ASSERT_EQ(w.events->paints.size(), 2u);
+    EXPECT_EQ(w.events->paints[1], (Rect{0, 0, 55, 35}));
+    EXPECT_EQ(OnScreen(10, 10), colour) << "the uncovered corner is painted again";
+    EXPECT_EQ(OnScreen(70, 45), Rgb(0, 160, 0)) << "the rest is as the first frame left it";
 }
 
 TEST_F(X11Test, NoEventReachesAHiddenWindow) {
