@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,20 @@ int OnIoError(Display*) {
     static const char message[] = "Autorun: lost the connection to the X display\n";
     [[maybe_unused]] auto written = write(STDERR_FILENO, message, sizeof message - 1);
     _exit(1);
+}
+
+// A server that drops us while we write to it would end us by SIGPIPE,
+// without a word. With the signal caught, the write fails instead and
+// OnIoError says why. Caught, not ignored: the programs we start get the
+// default back with their exec.
+void NoteBrokenPipe(int) {}
+
+void CatchBrokenPipes() {
+    struct sigaction action {};
+    action.sa_handler = NoteBrokenPipe;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 // Every atom the layer uses, by its name on the server.
@@ -110,6 +125,7 @@ bool Connection::Open(std::string& error) {
     }
     XSetIOErrorHandler(OnIoError);
     XSetErrorHandler(OnXError);
+    CatchBrokenPipes();
 
     Display* d = display_.get();
     // Xft hooks its clean-up into XCloseDisplay before it first asks for

@@ -323,6 +323,23 @@ TEST_F(X11Test, LosingTheDisplayEndsTheProgramWithOneLine) {
         ::testing::ExitedWithCode(1), "^Autorun: lost the connection to the X display\n$");
 }
 
+// A write to a connection that can take no more would end the program by
+// SIGPIPE, without a word.
+TEST_F(X11Test, AWriteTheDisplayNoLongerTakesEndsTheProgramWithOneLine) {
+    EXPECT_EXIT(
+        {
+            x11::X11Platform lost;
+            std::string error;
+            if (!OpenPatiently(lost, error)) std::_Exit(9);
+            Display* d = lost.connection().display();
+            shutdown(ConnectionNumber(d), SHUT_WR);
+            XNoOp(d);
+            XFlush(d);
+            std::_Exit(8);
+        },
+        ::testing::ExitedWithCode(1), "^Autorun: lost the connection to the X display\n$");
+}
+
 TEST(X11Open, ReportsADisplayItCannotOpen) {
     const char* saved = std::getenv("DISPLAY");
     const std::string display = saved ? saved : "";
