@@ -129,21 +129,7 @@ bool Connection::Open(std::string& error) {
         display_.reset();
         return false;
     }
-    auto channel = [](unsigned long mask) {
-        Channel c{mask, 0, 0};
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++c.shift;
-        }
-        while (mask & 1) {
-            mask >>= 1;
-            ++c.bits;
-        }
-        return c;
-    };
-    red_ = channel(visual_->red_mask);
-    green_ = channel(visual_->green_mask);
-    blue_ = channel(visual_->blue_mask);
+    pixelFormat_ = PixelFormat(visual_->red_mask, visual_->green_mask, visual_->blue_mask);
     bgrxPixels_ = visual_->red_mask == 0xFF0000 && visual_->green_mask == 0x00FF00 &&
                   visual_->blue_mask == 0x0000FF && ZPixmapBitsPerPixel(d, depth_) == 32;
 
@@ -166,22 +152,7 @@ bool Connection::Open(std::string& error) {
     return true;
 }
 
-unsigned long Connection::Pixel(ColorRef color) const {
-    auto scale = [](int value, const Channel& c) {
-        unsigned long v = c.bits >= 8 ? (unsigned long)value << (c.bits - 8)
-                                      : (unsigned long)value >> (8 - c.bits);
-        return (v << c.shift) & c.mask;
-    };
-    return scale(RedOf(color), red_) | scale(GreenOf(color), green_) | scale(BlueOf(color), blue_);
-}
-
-ColorRef Connection::ColorOf(unsigned long pixel) const {
-    auto level = [pixel](const Channel& c) {
-        unsigned long v = (pixel & c.mask) >> c.shift;
-        return int(c.bits >= 8 ? v >> (c.bits - 8) : v << (8 - c.bits));
-    };
-    return Rgb(level(red_), level(green_), level(blue_));
-}
+unsigned long Connection::Pixel(ColorRef color) const { return pixelFormat_.Pixel(color); }
 
 Rect Connection::PlacementMonitor() const {
     Display* d = display();

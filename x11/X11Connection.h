@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Accessibility.h"
+#include "PixelFormat.h"
 #include "Platform.h"
 
 #include <X11/Xlib.h>
@@ -75,8 +76,6 @@ public:
 
     // The pixel value of a colour in the default (TrueColor) visual.
     unsigned long Pixel(ColorRef color) const;
-    // The colour of a pixel value read back from the screen.
-    ColorRef ColorOf(unsigned long pixel) const;
     // Whether the screen's pixels are 32 bits with red, green and blue in
     // bytes 2, 1 and 0 (every current server): a picture in those bytes
     // goes up as it is.
@@ -123,10 +122,6 @@ private:
     struct DisplayCloser {
         void operator()(Display* d) const { XCloseDisplay(d); }
     };
-    struct Channel {
-        unsigned long mask = 0;
-        int shift = 0, bits = 0;
-    };
 
     void Loop(const bool& done);
     void Dispatch(XEvent& event);
@@ -141,7 +136,7 @@ private:
     Visual* visual_ = nullptr;
     Colormap colormap_ = 0;
     int depth_ = 0;
-    Channel red_, green_, blue_;
+    PixelFormat pixelFormat_;
     bool bgrxPixels_ = false;
     Atoms atoms_{};
     int pixelsPerInch_ = 96;

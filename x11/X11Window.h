@@ -32,8 +32,6 @@ public:
     void Invalidate(const Rect& r) override;
     void Update(const Rect& r) override;
     void CaptureMouse(bool capture) override;
-    // Whether the window has the input focus, as its focus events told it.
-    bool IsActive() const { return active_; }
     // Asks for the input focus, through the window manager if one runs.
     void Activate() override;
 
@@ -45,7 +43,6 @@ public:
     void ReportPointer() const;
 
     ::Window xid() const { return window_.get(); }
-    Pixmap backBuffer() const { return backBuffer_.get(); }
 
 private:
     void SetProperties(const WindowParams& params, int x, int y,
