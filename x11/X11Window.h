@@ -45,6 +45,7 @@ public:
     ::Window xid() const { return window_.get(); }
 
 private:
+    // What the window manager reads of the window, set before its map.
     void SetProperties(const WindowParams& params, int x, int y,
                        const std::vector<unsigned long>& icon, const DialogRole* dialog);
     // Centres the frame round the window by its extents, where the window
