@@ -14,6 +14,7 @@
 // The figures go to standard output as one line of key=value pairs; --clock
 // adds the start and the first frame on CLOCK_MONOTONIC (start_ns, frame_ns),
 // where the cold-medium block's drive model writes down what it served.
+#include "PixelFormat.h"
 #include "XResource.h"
 
 #include <X11/Xlib.h>
@@ -218,25 +219,6 @@ struct DisplayCloser {
     void operator()(Display* d) const { XCloseDisplay(d); }
 };
 
-// Channel position of a TrueColor mask: shift to the low bits and the bit count.
-struct Channel {
-    int shift = 0, bits = 0;
-    explicit Channel(unsigned long mask) {
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++shift;
-        }
-        while (mask & 1) {
-            mask >>= 1;
-            ++bits;
-        }
-    }
-    int Value(unsigned long pixel) const {
-        unsigned long v = (pixel >> shift) & ((1ul << bits) - 1);
-        return bits >= 8 ? int(v >> (bits - 8)) : int(v << (8 - bits));
-    }
-};
-
 struct Geometry {
     Window window = None;
     int x = 0, y = 0, width = 0, height = 0;
@@ -251,9 +233,7 @@ public:
         root_ = DefaultRootWindow(d);
         Visual* visual = DefaultVisual(d, DefaultScreen(d));
         if (visual->c_class != TrueColor) return false;
-        red_ = Channel(visual->red_mask);
-        green_ = Channel(visual->green_mask);
-        blue_ = Channel(visual->blue_mask);
+        pixels_ = plat::PixelFormat(visual->red_mask, visual->green_mask, visual->blue_mask);
         if (!ReadPixelFormat(d)) return false;
         width_ = DisplayWidth(d, DefaultScreen(d));
         height_ = DisplayHeight(d, DefaultScreen(d));
@@ -400,9 +380,9 @@ private:
                 unsigned long pixel = 0;
                 for (int b = 0; b < bytes; ++b)
                     pixel |= (unsigned long)at[b] << (8 * (lsbFirst_ ? b : bytes - 1 - b));
-                if (std::abs(red_.Value(pixel) - c.red) <= c.tolerance &&
-                    std::abs(green_.Value(pixel) - c.green) <= c.tolerance &&
-                    std::abs(blue_.Value(pixel) - c.blue) <= c.tolerance)
+                if (std::abs(pixels_.red.Decode(pixel) - c.red) <= c.tolerance &&
+                    std::abs(pixels_.green.Decode(pixel) - c.green) <= c.tolerance &&
+                    std::abs(pixels_.blue.Decode(pixel) - c.blue) <= c.tolerance)
                     return true;
             }
         }
@@ -411,7 +391,7 @@ private:
 
     std::unique_ptr<Display, DisplayCloser> display_;
     Window root_ = None;
-    Channel red_{0}, green_{0}, blue_{0};
+    plat::PixelFormat pixels_;
     int bitsPerPixel_ = 32, scanlinePad_ = 32;
     bool lsbFirst_ = true;
     int width_ = 0, height_ = 0;

@@ -1,11 +1,11 @@
 #include "Accessibility.h"
 
+#include "LazyLibrary.h"
 #include "SessionBus.h"
 #include "Text.h"
 
 #include <atk-bridge.h>
 #include <atk/atk.h>
-#include <dlfcn.h>
 #include <poll.h>
 #include <sys/stat.h>
 
@@ -34,29 +34,13 @@ namespace {
     X(atk_bridge_adaptor_init) X(atk_bridge_adaptor_cleanup) X(g_unichar_isgraph)
 
 struct Api {
-#define AUTORUN_DECLARE(name) decltype(&::name) name = nullptr;
-    AUTORUN_A11Y_FUNCTIONS(AUTORUN_DECLARE)
-#undef AUTORUN_DECLARE
-
-    bool loaded = false;
-
-    bool Load() {
-        if (loaded) return true;
-        // Kept for the life of the process: GLib's type system cannot be unloaded.
-        void* library = dlopen("libatk-bridge-2.0.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (!library) return false;
-        bool complete = true;
-#define AUTORUN_RESOLVE(name)                                                       \
-    name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));              \
-    complete = complete && name != nullptr;
-        AUTORUN_A11Y_FUNCTIONS(AUTORUN_RESOLVE)
-#undef AUTORUN_RESOLVE
-        loaded = complete;
-        return complete;
-    }
+    // Kept for the life of the process, as GLib's type system cannot be unloaded.
+    static constexpr const char* kLibrary = "libatk-bridge-2.0.so.0";
+    AUTORUN_LIBRARY_FUNCTIONS(AUTORUN_A11Y_FUNCTIONS)
 };
 
-Api api;
+// Set once the library has loaded: nothing below runs before.
+const Api* api = nullptr;
 
 // What ATK calls each object of ours: the application, a window or one of
 // a window's children.
@@ -72,7 +56,7 @@ struct Node {
 };
 
 // GLib also defines g_object_ref as a macro; the parentheses call ours.
-gpointer Ref(gpointer object) { return (api.g_object_ref)(object); }
+gpointer Ref(gpointer object) { return (api->g_object_ref)(object); }
 
 Node* AsNode(gpointer object) { return static_cast<Node*>(object); }
 AtkObject* AsAtk(Node* node) { return &node->parent; }
@@ -83,7 +67,7 @@ struct NodeRelease {
     void operator()(Node* node) const {
         node->bridge = nullptr;
         node->window = nullptr;
-        api.g_object_unref(node);
+        api->g_object_unref(node);
     }
 };
 using NodeRef = std::unique_ptr<Node, NodeRelease>;
@@ -263,16 +247,16 @@ AtkRole NodeRole(AtkObject* object) {
 }
 
 AtkStateSet* NodeStates(AtkObject* object) {
-    AtkStateSet* set = api.atk_state_set_new();
+    AtkStateSet* set = api->atk_state_set_new();
     Node* node = AsNode(object);
     Shown* window = node->kind == Kind::Application ? nullptr : LiveWindow(object);
     if (node->kind != Kind::Application && !window) {
-        api.atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+        api->atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
         return set;
     }
     if (!window) return set;
     const unsigned states = window->content.States(node->element);
-    ForEachAtkState(states, [set](unsigned, AtkStateType state) { api.atk_state_set_add_state(set, state); });
+    ForEachAtkState(states, [set](unsigned, AtkStateType state) { api->atk_state_set_add_state(set, state); });
     return set;
 }
 
@@ -345,7 +329,7 @@ gboolean DoAction(AtkAction* action, gint index) {
     AtkObject* object = AsAtk(AsNode(action));
     Shown* window = LiveWindow(object);
     if (index != 0 || !IsButton(object) || !window->content.HasAction(AsNode(action)->element)) return FALSE;
-    api.g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunAction, Ref(action), api.g_object_unref);
+    api->g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunAction, Ref(action), api->g_object_unref);
     return TRUE;
 }
 
@@ -413,14 +397,14 @@ GType TypeOf(Kind kind) {
     info.class_init = InitObjectClass;
     info.instance_size = sizeof(Node);
     static const char* const names[] = {"AutorunApplication", "AutorunWindow", "AutorunControl"};
-    type = api.g_type_register_static(api.atk_object_get_type(), names[int(kind)], &info, GTypeFlags(0));
+    type = api->g_type_register_static(api->atk_object_get_type(), names[int(kind)], &info, GTypeFlags(0));
     if (kind == Kind::Application) return type;
     const GInterfaceInfo component{InitComponent, nullptr, nullptr};
-    api.g_type_add_interface_static(type, api.atk_component_get_type(), &component);
+    api->g_type_add_interface_static(type, api->atk_component_get_type(), &component);
     // A window's interface has only signals, which the bridge emits for us.
     const GInterfaceInfo window{}, action{InitAction, nullptr, nullptr};
-    if (kind == Kind::Window) api.g_type_add_interface_static(type, api.atk_window_get_type(), &window);
-    else api.g_type_add_interface_static(type, api.atk_action_get_type(), &action);
+    if (kind == Kind::Window) api->g_type_add_interface_static(type, api->atk_window_get_type(), &window);
+    else api->g_type_add_interface_static(type, api->atk_action_get_type(), &action);
     return type;
 }
 
@@ -453,7 +437,7 @@ guint AddListener(GSignalEmissionHook listener, const gchar* eventType) {
     // The bridge hooks state changes once a screen reader listens; the
     // announcement waits until it has hooked the rest too.
     if (id && theBridge && std::strstr(eventType, "AtkObject:state-change"))
-        api.g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, AnnounceFocus, nullptr, nullptr);
+        api->g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, AnnounceFocus, nullptr, nullptr);
     return id;
 }
 
@@ -538,8 +522,8 @@ Shown::~Shown() { content.SetListener(nullptr); }
 void Shown::Origin(int& x, int& y) const { bridge.display.ScreenOrigin(id, x, y); }
 
 void Shown::FocusChanged(int from, int to) {
-    if (from > 0) api.atk_object_notify_state_change(AsAtk(NodeOf(from)), ATK_STATE_FOCUSED, FALSE);
-    if (to > 0) api.atk_object_notify_state_change(AsAtk(NodeOf(to)), ATK_STATE_FOCUSED, TRUE);
+    if (from > 0) api->atk_object_notify_state_change(AsAtk(NodeOf(from)), ATK_STATE_FOCUSED, FALSE);
+    if (to > 0) api->atk_object_notify_state_change(AsAtk(NodeOf(to)), ATK_STATE_FOCUSED, TRUE);
     for (int element : {from, to}) {
         if (element > 0) states[std::size_t(element)] = content.States(element);
     }
@@ -548,8 +532,8 @@ void Shown::FocusChanged(int from, int to) {
 void Shown::ActiveChanged(bool active) {
     AtkObject* window = AsAtk(NodeOf(0));
     states[0] = content.States(0);
-    api.atk_object_notify_state_change(window, ATK_STATE_ACTIVE, active);
-    api.g_signal_emit_by_name(window, active ? "activate" : "deactivate");
+    api->atk_object_notify_state_change(window, ATK_STATE_ACTIVE, active);
+    api->g_signal_emit_by_name(window, active ? "activate" : "deactivate");
 }
 
 void Shown::StatesChanged(int element) {
@@ -561,22 +545,22 @@ void Shown::StatesChanged(int element) {
     const unsigned told = ~unsigned(AS_FOCUSED | AS_ACTIVE | AS_DEFAULT);
     const unsigned changed = (now ^ std::exchange(states[std::size_t(element)], now)) & told;
     ForEachAtkState(changed, [&](unsigned ours, AtkStateType state) {
-        api.atk_object_notify_state_change(AsAtk(NodeOf(element)), state, (now & ours) != 0);
+        api->atk_object_notify_state_change(AsAtk(NodeOf(element)), state, (now & ours) != 0);
     });
 }
 
 void Shown::BoundsChanged(int element) {
     AtkRectangle r{};
     Extents(reinterpret_cast<AtkComponent*>(NodeOf(element)), &r.x, &r.y, &r.width, &r.height, ATK_XY_SCREEN);
-    api.g_signal_emit_by_name(NodeOf(element), "bounds-changed", &r);
+    api->g_signal_emit_by_name(NodeOf(element), "bounds-changed", &r);
 }
 
-void Shown::NameChanged(int element) { api.g_object_notify(reinterpret_cast<GObject*>(NodeOf(element)), "accessible-name"); }
+void Shown::NameChanged(int element) { api->g_object_notify(reinterpret_cast<GObject*>(NodeOf(element)), "accessible-name"); }
 
 // ---- the bridge ---------------------------------------------------------------
 
 NodeRef Accessibility::Bridge::NewNode(Kind kind, Shown* window, int element) {
-    NodeRef node(AsNode(api.g_object_new(TypeOf(kind), nullptr)));
+    NodeRef node(AsNode(api->g_object_new(TypeOf(kind), nullptr)));
     node->kind = kind;
     node->bridge = this;
     node->window = window;
@@ -595,8 +579,8 @@ void Accessibility::Bridge::Add(WindowId id, AccessibleContent& content) {
     if (applicationName.empty()) applicationName = content.Name(0);
     windows.push_back(std::make_unique<Shown>(*this, id, content));
     AtkObject* window = AsAtk(windows.back()->NodeOf(0));
-    api.g_signal_emit_by_name(application.get(), "children-changed::add", guint(windows.size() - 1), window);
-    api.g_signal_emit_by_name(window, "create");
+    api->g_signal_emit_by_name(application.get(), "children-changed::add", guint(windows.size() - 1), window);
+    api->g_signal_emit_by_name(window, "create");
 }
 
 void Accessibility::Bridge::Remove(WindowId id) {
@@ -604,8 +588,8 @@ void Accessibility::Bridge::Remove(WindowId id) {
     if (found == windows.end()) return;
     AtkObject* window = AsAtk((*found)->NodeOf(0));
     const guint index = guint(found - windows.begin());
-    api.g_signal_emit_by_name(window, "destroy");
-    api.g_signal_emit_by_name(application.get(), "children-changed::remove", index, window);
+    api->g_signal_emit_by_name(window, "destroy");
+    api->g_signal_emit_by_name(application.get(), "children-changed::remove", index, window);
     windows.erase(found);
 }
 
@@ -633,7 +617,7 @@ void Accessibility::Bridge::AnnounceFocus() {
 
 Accessibility::Bridge::~Bridge() {
     windows.clear();
-    api.atk_bridge_adaptor_cleanup();
+    api->atk_bridge_adaptor_cleanup();
     theBridge = nullptr;
 }
 
@@ -657,7 +641,7 @@ void Accessibility::RemoveWindow(WindowId window) {
 
 void Accessibility::Start() {
     if (bridge_ || bridgeMissing_ || !BusRuns(display_)) return;
-    if (!api.Load()) {
+    if (!(api = LoadedLibrary<Api>())) {
         bridgeMissing_ = true;
         return;
     }
@@ -665,7 +649,7 @@ void Accessibility::Start() {
     bridge->application = bridge->NewNode(Kind::Application, nullptr, 0);
     theBridge = bridge.get();
     // The class is kept referenced for the process: its entries are ours.
-    auto* util = static_cast<AtkUtilClass*>(api.g_type_class_ref(api.atk_util_get_type()));
+    auto* util = static_cast<AtkUtilClass*>(api->g_type_class_ref(api->atk_util_get_type()));
     util->get_root = Root;
     util->get_toolkit_name = ToolkitName;
     util->get_toolkit_version = ToolkitVersion;
@@ -676,8 +660,8 @@ void Accessibility::Start() {
     for (const Registered& r : windows_) bridge->Add(r.window, *r.content);
     // The bridge serves its bus from the default context, which this thread
     // then owns and runs from our event loop.
-    bridge->context = api.g_main_context_default();
-    if (api.atk_bridge_adaptor_init(nullptr, nullptr) == 0 && api.g_main_context_acquire(bridge->context))
+    bridge->context = api->g_main_context_default();
+    if (api->atk_bridge_adaptor_init(nullptr, nullptr) == 0 && api->g_main_context_acquire(bridge->context))
         bridge_ = std::move(bridge);
 }
 
@@ -691,7 +675,7 @@ bool Accessibility::OfferKey(const KeyReport& key) {
     // As GTK reports keys: the text a key types where it is visible, else
     // the keysym's name ("Tab", "space").
     std::string text;
-    if (key.character && api.g_unichar_isgraph(gunichar(key.character))) plat::AppendUtf8(key.character, text);
+    if (key.character && api->g_unichar_isgraph(gunichar(key.character))) plat::AppendUtf8(key.character, text);
     else text = key.name;
     AtkKeyEventStruct event{};
     event.type = key.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
@@ -722,16 +706,16 @@ void Accessibility::Wait(int displayFd) {
     std::vector<GPollFD>& fds = bridge_->fds;
     GMainContext* context = bridge_->context;
     gint priority = 0, timeout = -1;
-    api.g_main_context_prepare(context, &priority);
+    api->g_main_context_prepare(context, &priority);
     int count = 0;
     // The display's descriptor first, then GLib's.
-    while ((count = api.g_main_context_query(context, priority, &timeout, fds.data() + 1,
+    while ((count = api->g_main_context_query(context, priority, &timeout, fds.data() + 1,
                                              int(fds.size()) - 1)) > int(fds.size()) - 1)
         fds.resize(std::size_t(count) + 1);
     fds[0] = {displayFd, G_IO_IN, 0};
     static_assert(sizeof(GPollFD) == sizeof(pollfd), "GLib's poll records are poll's");
     poll(reinterpret_cast<pollfd*>(fds.data()), nfds_t(count) + 1, timeout);
-    if (api.g_main_context_check(context, priority, fds.data() + 1, count)) api.g_main_context_dispatch(context);
+    if (api->g_main_context_check(context, priority, fds.data() + 1, count)) api->g_main_context_dispatch(context);
 }
 
 }  // namespace plat::linux_desktop

@@ -5,9 +5,9 @@
 // even need it to start.
 #include "DefaultApplication.h"
 
+#include "LazyLibrary.h"
 #include "SessionBus.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -27,29 +27,12 @@ namespace {
     X(g_content_type_guess) X(g_content_type_is_a) X(g_content_type_is_unknown)
 
 struct Gio {
-#define AUTORUN_DECLARE(name) decltype(&::name) name = nullptr;
-    AUTORUN_GIO_FUNCTIONS(AUTORUN_DECLARE)
-#undef AUTORUN_DECLARE
+    static constexpr const char* kLibrary = "libgio-2.0.so.0";
+    AUTORUN_LIBRARY_FUNCTIONS(AUTORUN_GIO_FUNCTIONS)
 };
 
-// Null when GIO is missing. The library stays loaded for the rest of the
-// process: GLib cannot be unloaded once its type system has been set up.
-const Gio* LoadGio() {
-    static const std::unique_ptr<const Gio> loaded = []() -> std::unique_ptr<const Gio> {
-        void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return nullptr;
-        auto gio = std::make_unique<Gio>();
-        bool complete = true;
-#define AUTORUN_RESOLVE(name)                                                              \
-    gio->name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                \
-    complete = complete && gio->name != nullptr;
-        AUTORUN_GIO_FUNCTIONS(AUTORUN_RESOLVE)
-#undef AUTORUN_RESOLVE
-        if (!complete) return nullptr;
-        return gio;
-    }();
-    return loaded.get();
-}
+// Null when GIO is missing.
+const Gio* LoadGio() { return LoadedLibrary<Gio>(); }
 
 struct ObjectUnref {
     const Gio* gio;

@@ -6,34 +6,41 @@
 
 namespace plat {
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at `at`, or 0.
-std::size_t SequenceAt(const std::string& text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return 1;
-    const std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (n == 0 || at + n > text.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
-    return n;
+Utf8Step DecodeUtf8(std::string_view text, std::size_t at, Utf8Form form) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return {lead, 1, true};
+    // Unicode's table of well-formed sequences: the lead byte gives the
+    // length, and the second byte's range keeps out overlong forms (after
+    // E0 and F0), surrogates (after ED) and values past U+10FFFF (after F4).
+    std::size_t length = 0;
+    char32_t character = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, character = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, character = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED && form == Utf8Form::Proper) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, character = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {kReplacement, 1, false};  // a continuation byte, or one that starts nothing
+    }
+    // Every byte after the second is any continuation byte.
+    for (std::size_t k = 1; k < length; ++k, low = 0x80, high = 0xBF) {
+        if (at + k == text.size() || byte(k) < low || byte(k) > high) return {kReplacement, k, false};
+        character = (character << 6) | (byte(k) & 0x3F);
+    }
+    return {character, length, true};
 }
-
-// The code point of the well-formed sequence of `length` bytes at `at`.
-char32_t DecodeAt(const std::string& text, std::size_t at, std::size_t length) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (length == 1) return lead;
-    char32_t ch = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) ch = (ch << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
-    return ch;
-}
-
-}  // namespace
 
 std::size_t Utf8CharLength(const std::string& text, std::size_t at) {
-    const std::size_t n = SequenceAt(text, at);
-    return n ? n : 1;
+    const Utf8Step step = DecodeUtf8(text, at);
+    return step.wellFormed ? step.length : 1;
 }
 
 void AppendUtf8(char32_t ch, std::string& utf8) {
@@ -58,14 +65,12 @@ std::string ValidUtf8(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = SequenceAt(text, i);
-        if (n) {
-            out.append(text, i, n);
-            i += n;
-        } else {
+        const Utf8Step step = DecodeUtf8(text, i);
+        if (step.wellFormed)
+            out.append(text, i, step.length);
+        else
             out += "\xEF\xBF\xBD";
-            ++i;
-        }
+        i += step.length;
     }
     return out;
 }
@@ -80,9 +85,10 @@ MnemonicText ParseMnemonic(const std::string& raw) {
         }
         if (++i == text.size()) break;  // a trailing "&" shows nothing
         if (text[i] != '&' && out.underlineAt == std::string::npos) {
+            const Utf8Step step = DecodeUtf8(text, i);
             out.underlineAt = out.shown.size();
-            out.underlineLength = Utf8CharLength(text, i);
-            out.mnemonic = DecodeAt(text, i, out.underlineLength);
+            out.underlineLength = step.length;
+            out.mnemonic = step.character;
         }
         out.shown += text[i];
     }
@@ -117,14 +123,13 @@ std::string LowerCase(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = Utf8CharLength(text, i);
-        const char32_t ch = SequenceAt(text, i) ? DecodeAt(text, i, n) : 0;
+        const Utf8Step step = DecodeUtf8(text, i);
         // What stays, stray bytes too, keeps its own bytes.
-        if (ch && FoldCase(ch) != ch)
-            AppendUtf8(FoldCase(ch), out);
+        if (step.wellFormed && FoldCase(step.character) != step.character)
+            AppendUtf8(FoldCase(step.character), out);
         else
-            out.append(text, i, n);
-        i += n;
+            out.append(text, i, step.length);
+        i += step.length;
     }
     return out;
 }

@@ -7,16 +7,35 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
 
+// Which three-byte sequences count as characters: in UTF-8 proper no
+// surrogate (U+D800 to U+DFFF) does; Windows names may hold a lone one,
+// which the Win32 layer carries as its three bytes (see win32/Unicode.h).
+enum class Utf8Form { Proper, Generalized };
+
+// One step through UTF-8 text: the character that starts at byte `at` and
+// its bytes; or, where no well-formed one starts there, U+FFFD for the
+// maximal subpart there (the longest run that starts a well-formed
+// sequence, at least one byte), as Unicode recommends: "\xE0\x80\x80" is
+// three replacements, "\xE5\xAE" cut short one.
+struct Utf8Step {
+    char32_t character;
+    std::size_t length;
+    bool wellFormed;
+};
+Utf8Step DecodeUtf8(std::string_view text, std::size_t at, Utf8Form form = Utf8Form::Proper);
+
 // The bytes of the UTF-8 character that starts at `at`; 1 for a byte that
 // starts no well-formed character.
 std::size_t Utf8CharLength(const std::string& text, std::size_t at);
-// `text` with every byte that belongs to no well-formed UTF-8 character
-// shown as U+FFFD: text renderers stop at the first such byte, and a
-// folder's name may hold any bytes.
+// `text` with each maximal subpart of what is no well-formed UTF-8 (see
+// DecodeUtf8) shown as one U+FFFD, and the rest as it is: text renderers
+// stop at the first byte that is not UTF-8, and a folder's name may hold
+// any bytes.
 std::string ValidUtf8(const std::string& text);
 // Appends `ch` to `utf8` in UTF-8. Any value up to U+10FFFF is encoded as it
 // is, a lone surrogate too: Windows file names may hold one, and it must come

@@ -364,20 +364,11 @@ void WindowAccessibility::Raise(DWORD event, int element) const {
 
 // ---- AccessibilityRuntime -------------------------------------------------
 
-bool AccessibilityRuntime::Library::Load(const wchar_t* name) {
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return false;
-    std::wstring path(folder, length);
-    path += L'\\';
-    path += name;
-    // Its own imports are looked for in the system folder too.
-    module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    return module != nullptr;
-}
-
 bool AccessibilityRuntime::Load() {
-    if (!oleacc_.Load(L"oleacc.dll") || !ole32_.Load(L"ole32.dll") || !oleaut32_.Load(L"oleaut32.dll")) return false;
+    if (!(oleacc_ = SystemLibrary::FromSystemFolder(L"oleacc.dll")) ||
+        !(ole32_ = SystemLibrary::FromSystemFolder(L"ole32.dll")) ||
+        !(oleaut32_ = SystemLibrary::FromSystemFolder(L"oleaut32.dll")))
+        return false;
     if (!oleacc_.Find("LresultFromObject", lresultFromObject_) ||
         !oleacc_.Find("CreateStdAccessibleObject", createStdAccessibleObject_) ||
         !ole32_.Find("CoInitializeEx", coInitializeEx_) || !ole32_.Find("CoUninitialize", coUninitialize_) ||
@@ -397,9 +388,6 @@ bool AccessibilityRuntime::Ready() {
 
 AccessibilityRuntime::~AccessibilityRuntime() {
     if (comJoined_) coUninitialize_();
-    for (Library* library : {&oleaut32_, &ole32_, &oleacc_}) {
-        if (*library) FreeLibrary(library->module);
-    }
 }
 
 LRESULT AccessibilityRuntime::ResultFromObject(REFIID riid, WPARAM wParam, IUnknown* object) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "SystemLibrary.h"
 #include "WindowsApi.h"
 
 #include <oleacc.h>
@@ -37,20 +38,11 @@ public:
     BSTR String(const std::string& utf8) const;
 
 private:
-    struct Library {
-        HMODULE module = nullptr;
-        explicit operator bool() const { return module != nullptr; }
-        bool Load(const wchar_t* name);
-        template <class Function>
-        bool Find(const char* name, Function*& function) const {
-            function = reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-            return function != nullptr;
-        }
-    };
     bool Load();
 
     enum class State { Untried, Ready, Failed } state_ = State::Untried;
-    Library oleacc_, ole32_, oleaut32_;
+    // Freed in the opposite order, after COM is left.
+    SystemLibrary oleacc_, ole32_, oleaut32_;
     bool comJoined_ = false;
     LRESULT(WINAPI* lresultFromObject_)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
     HRESULT(WINAPI* createStdAccessibleObject_)(HWND, LONG, REFIID, void**) = nullptr;

@@ -1,23 +1,14 @@
 #include "DllSearch.h"
 
+#include "SystemLibrary.h"
+
 namespace win32 {
 
-namespace {
-
-template <class Function>
-Function KernelFunction(HMODULE kernel32, const char* name) {
-    return kernel32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(kernel32, name))) : nullptr;
-}
-
-}  // namespace
-
 DllSearchFunctions KernelDllSearchFunctions() {
-    // Loaded with every process, before its first instruction.
-    const HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+    const SystemLibrary kernel32 = SystemLibrary::Loaded(L"kernel32.dll");
     DllSearchFunctions functions;
-    functions.setDefaultDllDirectories =
-        KernelFunction<decltype(functions.setDefaultDllDirectories)>(kernel32, "SetDefaultDllDirectories");
-    functions.setSearchPathMode = KernelFunction<decltype(functions.setSearchPathMode)>(kernel32, "SetSearchPathMode");
+    kernel32.Find("SetDefaultDllDirectories", functions.setDefaultDllDirectories);
+    kernel32.Find("SetSearchPathMode", functions.setSearchPathMode);
     return functions;
 }
 

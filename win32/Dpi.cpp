@@ -1,13 +1,14 @@
 #include "Dpi.h"
 
+#include "SystemLibrary.h"
+
 namespace win32 {
 namespace {
 
 // A function of user32 that this Windows may lack; null then.
 template <class Function>
 Function UserFunction(const char* name) {
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+    return SystemLibrary::Loaded(L"user32.dll").Find<Function>(name);
 }
 
 plat::WorkArea AreaOf(HMONITOR monitor) {

@@ -180,14 +180,12 @@ void Win32Window::ReportPointer() {
 }
 
 void Win32Window::TypedUnit(WPARAM unit, unsigned modifiers) {
-    if (IS_HIGH_SURROGATE(unit)) {
+    if (IsHighSurrogate(char32_t(unit))) {
         highSurrogate_ = wchar_t(unit);
         return;
     }
     char32_t ch = char32_t(unit);
-    if (IS_LOW_SURROGATE(unit) && highSurrogate_) {
-        ch = 0x10000 + ((char32_t(highSurrogate_) - 0xD800) << 10) + (char32_t(unit) - 0xDC00);
-    }
+    if (IsLowSurrogate(ch) && highSurrogate_) ch = FromSurrogates(highSurrogate_, ch);
     highSurrogate_ = 0;
     events_.Char(ch, modifiers);
 }

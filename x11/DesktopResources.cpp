@@ -230,6 +230,16 @@ std::optional<int> XftInteger(const std::string& value) {
 
 }  // namespace
 
+int ResourceDensity(const ResourceString& resources) {
+    // Densities outside this range are mistakes, not screens.
+    constexpr double kLeast = 48, kMost = 960;
+    const std::optional<std::string> value = resources.Value("Xft", "dpi");
+    const std::optional<double> dpi = value ? LeadingNumber(*value) : std::nullopt;
+    if (!dpi) return 96;
+    const double rounded = std::floor(*dpi + 0.5);
+    return rounded >= kLeast && rounded <= kMost ? int(rounded) : 96;
+}
+
 void InstallXftDefaults(Display* display, const ResourceString& resources) {
     // The settings Xft reads from the resources when it first meets a
     // display, each read as Xft reads its kind.

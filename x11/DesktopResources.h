@@ -40,6 +40,11 @@ private:
 // the text does not start with one.
 std::optional<double> LeadingNumber(std::string_view text);
 
+// The screen's density in pixels per inch as Xft, GTK and Qt take it from
+// `resources`: Xft.dpi, rounded to the nearest whole density; 96 where it is
+// not set, not a number, or outside what screens have (48 to 960).
+int ResourceDensity(const ResourceString& resources);
+
 // Gives Xft the settings it would read from the display's resources itself
 // (antialiasing, hinting, subpixel order, density...), taken from
 // `resources`, before Xft first reads them. Call once, before any other Xft

@@ -1,5 +1,6 @@
-// Property requests in the form they take on the wire, where Xlib's own call
-// would take them in a costlier one.
+// Window properties read and written as the layer needs them: in the form
+// a request takes on the wire where Xlib's own call would take it in a
+// costlier one.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -8,6 +9,10 @@
 #include <cstdint>
 
 namespace plat::x11 {
+
+// The `count` 32-bit items of `window`'s `property`, if it holds exactly
+// that many of `type`.
+bool ReadProperty(Display* display, ::Window window, Atom property, Atom type, unsigned long* items, int count);
 
 // Appends `headCount` and then `count` 32-bit items of type CARDINAL to
 // `window`'s `property`, in one request: the change is seen whole. Xlib's

@@ -1,6 +1,8 @@
 #include "X11Connection.h"
 
 #include "DesktopResources.h"
+#include "Placement.h"
+#include "PropertyRequests.h"
 #include "RandrMonitors.h"
 #include "XResource.h"
 
@@ -12,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,34 +45,6 @@ void CatchBrokenPipes() {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-// Every atom the layer uses, by its name on the server.
-constexpr struct {
-    const char* name;
-    Atom Atoms::*slot;
-} kAtomNames[] = {
-    {"WM_PROTOCOLS", &Atoms::wmProtocols},
-    {"WM_DELETE_WINDOW", &Atoms::wmDeleteWindow},
-    {"_MOTIF_WM_HINTS", &Atoms::motifWmHints},
-    {"_NET_WM_NAME", &Atoms::netWmName},
-    {"UTF8_STRING", &Atoms::utf8String},
-    {"_NET_WM_ICON", &Atoms::netWmIcon},
-    {"_NET_WM_WINDOW_TYPE", &Atoms::netWmWindowType},
-    {"_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::netWmWindowTypeDialog},
-    {"_NET_WM_STATE", &Atoms::netWmState},
-    {"_NET_WM_STATE_MODAL", &Atoms::netWmStateModal},
-    {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
-    {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
-    {"_NET_WM_PID", &Atoms::netWmPid},
-    {"_NET_FRAME_EXTENTS", &Atoms::netFrameExtents},
-    {"_NET_REQUEST_FRAME_EXTENTS", &Atoms::netRequestFrameExtents},
-    {"_NET_WORKAREA", &Atoms::netWorkarea},
-    {"_NET_CURRENT_DESKTOP", &Atoms::netCurrentDesktop},
-    {"AT_SPI_BUS", &Atoms::atSpiBus},
-    {"_AUTORUN_EVERY_ICON", &Atoms::everyIcon},
-    {"WM_LOCALE_NAME", &Atoms::wmLocaleName},
-};
-static_assert(std::size(kAtomNames) * sizeof(Atom) == sizeof(Atoms), "an atom without a name");
-
 // Errors such as BadWindow for a window that vanished under us, or BadMatch
 // from a focus request on a window not yet viewable, are harmless here; the
 // default handler would end the program for them.
@@ -93,15 +66,6 @@ bool IsInput(const XEvent& event) {
     }
 }
 
-// Xft.dpi from the display's resources (RESOURCE_MANAGER, what `xrdb -merge`
-// sets), where Xft, GTK and Qt look, read as Xft reads it; 0 where it is
-// not set or not a number. Rounded to the nearest whole density.
-int ResourceDpi(const ResourceString& resources) {
-    const std::optional<std::string> value = resources.Value("Xft", "dpi");
-    const std::optional<double> dpi = value ? LeadingNumber(*value) : std::nullopt;
-    return dpi && *dpi > 0 && *dpi < 100000 ? int(*dpi + 0.5) : 0;
-}
-
 // The bits a pixel of `depth` takes in the server's Z-format images; 0 for
 // a depth it has no format for.
 int ZPixmapBitsPerPixel(Display* d, int depth) {
@@ -112,22 +76,17 @@ int ZPixmapBitsPerPixel(Display* d, int depth) {
     return 0;
 }
 
-// Densities outside this range are mistakes, not screens.
-constexpr int kLeastDpi = 48, kMostDpi = 960;
-
-}  // namespace
-
-bool Connection::Open(std::string& error) {
-    display_.reset(XOpenDisplay(nullptr));
-    if (!display_) {
+// The display, with our handlers of its errors; null, with `error` said,
+// where there is none.
+Display* OpenDisplay(std::string& error) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
         error = std::string("cannot open display \"") + XDisplayName(nullptr) + "\"";
-        return false;
+        return nullptr;
     }
     XSetIOErrorHandler(OnIoError);
     XSetErrorHandler(OnXError);
     CatchBrokenPipes();
-
-    Display* d = display_.get();
     // Xft hooks its clean-up into XCloseDisplay before it first asks for
     // RENDER, so RENDER's own hook would run first and Xft's would then
     // revive RENDER's record of a display that is going away, to be
@@ -135,6 +94,24 @@ bool Connection::Open(std::string& error) {
     // RENDER first puts its clean-up last.
     int renderEvents = 0, renderErrors = 0;
     XRenderQueryExtension(d, &renderEvents, &renderErrors);
+    return d;
+}
+
+// Gives Xft the desktop's settings from the resources Xlib fetched with the
+// connection, and returns the density they set.
+int TakeResources(Display* d) {
+    const char* serverResources = XResourceManagerString(d);
+    const ResourceString resources(serverResources ? serverResources : "");
+    InstallXftDefaults(d, resources);
+    return ResourceDensity(resources);
+}
+
+}  // namespace
+
+bool Connection::Open(std::string& error) {
+    display_.reset(OpenDisplay(error));
+    if (!display_) return false;
+    Display* d = display_.get();
     screen_ = DefaultScreen(d);
     root_ = RootWindow(d, screen_);
     visual_ = DefaultVisual(d, screen_);
@@ -145,127 +122,31 @@ bool Connection::Open(std::string& error) {
         display_.reset();
         return false;
     }
-    auto channel = [](unsigned long mask) {
-        Channel c{mask, 0, 0};
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++c.shift;
-        }
-        while (mask & 1) {
-            mask >>= 1;
-            ++c.bits;
-        }
-        return c;
-    };
-    red_ = channel(visual_->red_mask);
-    green_ = channel(visual_->green_mask);
-    blue_ = channel(visual_->blue_mask);
+    pixelFormat_ = PixelFormat(visual_->red_mask, visual_->green_mask, visual_->blue_mask);
     bgrxPixels_ = visual_->red_mask == 0xFF0000 && visual_->green_mask == 0x00FF00 &&
                   visual_->blue_mask == 0x0000FF && ZPixmapBitsPerPixel(d, depth_) == 32;
-
-    // One round trip for all of them.
-    constexpr std::size_t count = std::size(kAtomNames);
-    char* names[count];
-    Atom atoms[count];
-    for (std::size_t i = 0; i < count; ++i) names[i] = const_cast<char*>(kAtomNames[i].name);
-    XInternAtoms(d, names, int(count), False, atoms);
-    for (std::size_t i = 0; i < count; ++i) atoms_.*kAtomNames[i].slot = atoms[i];
-
-    // Fetched by Xlib with the connection.
-    const char* serverResources = XResourceManagerString(d);
-    const ResourceString resources(serverResources ? serverResources : "");
-    InstallXftDefaults(d, resources);
-    const int dpi = ResourceDpi(resources);
-    pixelsPerInch_ = dpi >= kLeastDpi && dpi <= kMostDpi ? dpi : 96;
-
+    atoms_ = InternAtoms(d);
+    pixelsPerInch_ = TakeResources(d);
     randrRequestCode_ = RandrRequestCode(d);
     return true;
 }
 
-unsigned long Connection::Pixel(ColorRef color) const {
-    auto scale = [](int value, const Channel& c) {
-        unsigned long v = c.bits >= 8 ? (unsigned long)value << (c.bits - 8)
-                                      : (unsigned long)value >> (8 - c.bits);
-        return (v << c.shift) & c.mask;
-    };
-    return scale(RedOf(color), red_) | scale(GreenOf(color), green_) | scale(BlueOf(color), blue_);
-}
+unsigned long Connection::Pixel(ColorRef color) const { return pixelFormat_.Pixel(color); }
 
-ColorRef Connection::ColorOf(unsigned long pixel) const {
-    auto level = [pixel](const Channel& c) {
-        unsigned long v = (pixel & c.mask) >> c.shift;
-        return int(c.bits >= 8 ? v >> (c.bits - 8) : v << (8 - c.bits));
-    };
-    return Rgb(level(red_), level(green_), level(blue_));
-}
-
-Rect Connection::PlacementMonitor() const {
-    Display* d = display();
-    const Rect whole{0, 0, DisplayWidth(d, screen_), DisplayHeight(d, screen_)};
-    const std::vector<Monitor> monitors = ActiveMonitors(d, randrRequestCode_, root_);
-    if (monitors.empty()) return whole;
-    for (const Monitor& m : monitors)
-        if (m.primary) return m.area;
-    if (monitors.size() == 1) return monitors[0].area;
-    ::Window rootBack = None, child = None;
-    int x = 0, y = 0, windowX = 0, windowY = 0;
-    unsigned buttons = 0;
-    if (XQueryPointer(d, root_, &rootBack, &child, &x, &y, &windowX, &windowY, &buttons))
-        for (const Monitor& m : monitors)
-            if (m.area.Contains(x, y)) return m.area;
-    return monitors[0].area;
-}
+Rect Connection::PlacementMonitor() const { return x11::PlacementMonitor(display(), screen_, randrRequestCode_); }
 
 const WorkArea& Connection::NewWindowArea() {
-    if (newWindowArea_) return *newWindowArea_;
-    WorkArea area;
-    area.monitor = area.usable = PlacementMonitor();
-    // _NET_WORKAREA: x, y, width, height for each desktop, in one reply.
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* raw = nullptr;
-    constexpr long kMostDesktops = 64;
-    if (XGetWindowProperty(display(), root_, atoms_.netWorkarea, 0, 4 * kMostDesktops, False, XA_CARDINAL, &type,
-                           &format, &count, &after, &raw) == Success) {
-        std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
-        if (type == XA_CARDINAL && format == 32 && count >= 4) {
-            unsigned long desktop = 0;
-            if (count > 4 && !ReadProperty(root_, atoms_.netCurrentDesktop, XA_CARDINAL, &desktop, 1)) desktop = 0;
-            if (desktop >= count / 4) desktop = 0;
-            const auto* items = reinterpret_cast<const unsigned long*>(data.get()) + 4 * desktop;
-            const Rect work{int(items[0]), int(items[1]), int(items[0] + items[2]), int(items[1] + items[3])};
-            // The desktop's rectangle spans every monitor; on this one the
-            // part of it that lies there, unless none does.
-            const Rect usable = Intersect(area.monitor, work);
-            if (!usable.Empty()) area.usable = usable;
-        }
-    }
-    newWindowArea_ = area;
+    if (!newWindowArea_) newWindowArea_ = WorkAreaOn(display(), atoms_, PlacementMonitor());
     return *newWindowArea_;
-}
-
-bool Connection::ReadProperty(::Window window, Atom property, Atom type, unsigned long* items,
-                              int count) const {
-    Atom actualType = None;
-    int format = 0;
-    unsigned long found = 0, after = 0;
-    unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display(), window, property, 0, count, False, type, &actualType, &format,
-                           &found, &after, &raw) != Success)
-        return false;
-    std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
-    if (actualType != type || format != 32 || found != static_cast<unsigned long>(count)) return false;
-    std::copy_n(reinterpret_cast<const unsigned long*>(data.get()), count, items);
-    return true;
 }
 
 bool Connection::WindowManagerRunning() const {
     // A running EWMH window manager keeps a child window that names itself;
     // a stale root property from a dead one points at nothing.
     unsigned long check = None, self = None;
-    return ReadProperty(root_, atoms_.netSupportingWmCheck, XA_WINDOW, &check, 1) && check != None &&
-           ReadProperty(::Window(check), atoms_.netSupportingWmCheck, XA_WINDOW, &self, 1) &&
+    Display* d = display();
+    return ReadProperty(d, root_, atoms_.netSupportingWmCheck, XA_WINDOW, &check, 1) && check != None &&
+           ReadProperty(d, ::Window(check), atoms_.netSupportingWmCheck, XA_WINDOW, &self, 1) &&
            self == check;
 }
 

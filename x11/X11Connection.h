@@ -3,6 +3,8 @@
 #pragma once
 
 #include "Accessibility.h"
+#include "Atoms.h"
+#include "PixelFormat.h"
 #include "Platform.h"
 
 #include <X11/Xlib.h>
@@ -15,17 +17,6 @@
 #include <vector>
 
 namespace plat::x11 {
-
-// Interned once at start-up; X11Connection.cpp names each slot's atom.
-struct Atoms {
-    Atom wmProtocols, wmDeleteWindow, motifWmHints, netWmName, utf8String, netWmIcon,
-        netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateModal, netActiveWindow,
-        netSupportingWmCheck, netWmPid, netFrameExtents, netRequestFrameExtents, netWorkarea,
-        netCurrentDesktop,
-        atSpiBus,    // where the accessibility bus launcher names its bus
-        everyIcon,   // our own: where every picture of the icon is put together
-        wmLocaleName;  // not ours: Xlib's XSetWMProperties asks for it, then from its cache
-};
 
 // Something that owns a top-level window and takes its events.
 class EventTarget {
@@ -75,26 +66,16 @@ public:
 
     // The pixel value of a colour in the default (TrueColor) visual.
     unsigned long Pixel(ColorRef color) const;
-    // The colour of a pixel value read back from the screen.
-    ColorRef ColorOf(unsigned long pixel) const;
     // Whether the screen's pixels are 32 bits with red, green and blue in
     // bytes 2, 1 and 0 (every current server): a picture in those bytes
     // goes up as it is.
     bool bgrxPixels() const { return bgrxPixels_; }
 
-    // The area on the root window of the monitor new windows are centred
-    // on: the primary one; with none primary (common under XWayland) the one
-    // that holds the pointer, as other toolkits choose; else the first. The
-    // whole screen where the server knows no monitors.
+    // The monitor new windows are centred on (see Placement.h).
     Rect PlacementMonitor() const;
-    // That monitor and its work area: the monitor less the panels and docks
-    // a window manager keeps clear (_NET_WORKAREA of the current desktop),
-    // the whole monitor without one. Asked of the server once for the next
+    // That monitor and its work area, asked of the server once for the next
     // window made, which is placed there.
     const WorkArea& NewWindowArea();
-    // The `count` 32-bit items of `window`'s `property`, if it holds exactly
-    // that many of `type`.
-    bool ReadProperty(::Window window, Atom property, Atom type, unsigned long* items, int count) const;
     bool WindowManagerRunning() const;
     // Gives `window` the input focus, through the window manager if one runs.
     void Activate(::Window window) const;
@@ -123,10 +104,6 @@ private:
     struct DisplayCloser {
         void operator()(Display* d) const { XCloseDisplay(d); }
     };
-    struct Channel {
-        unsigned long mask = 0;
-        int shift = 0, bits = 0;
-    };
 
     void Loop(const bool& done);
     void Dispatch(XEvent& event);
@@ -141,7 +118,7 @@ private:
     Visual* visual_ = nullptr;
     Colormap colormap_ = 0;
     int depth_ = 0;
-    Channel red_, green_, blue_;
+    PixelFormat pixelFormat_;
     bool bgrxPixels_ = false;
     Atoms atoms_{};
     int pixelsPerInch_ = 96;

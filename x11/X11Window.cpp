@@ -1,6 +1,7 @@
 #include "X11Window.h"
 
 #include "Keysyms.h"
+#include "PropertyRequests.h"
 
 #include "Text.h"
 
@@ -92,6 +93,55 @@ unsigned ModifiersOf(unsigned state) {
 // once a key has been read.
 bool NumLockOn(Display* display, unsigned state) { return state & XkbKeysymToModifiers(display, XK_Num_Lock); }
 
+// A window's fixed size (`bounds`), its place where it is centred, its
+// input and its class.
+void SetHints(Display* display, ::Window w, const Rect& bounds, bool centred, int x, int y) {
+    XSizeHints size{};
+    size.flags = PSize | PMinSize | PMaxSize;
+    size.x = x;
+    size.y = y;
+    size.width = size.min_width = size.max_width = bounds.right;
+    size.height = size.min_height = size.max_height = bounds.bottom;
+    if (centred) {
+        // Our position is the client's own, not the frame's: the frame is
+        // only known once the window manager has put it round us.
+        size.flags |= PPosition | USPosition | PWinGravity;
+        size.win_gravity = StaticGravity;
+    }
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    char className[] = "Autorun";
+    XClassHint classHint{className, className};
+    XSetWMProperties(display, w, nullptr, nullptr, nullptr, 0, &size, &hints, &classHint);
+}
+
+void SetTitle(Display* display, ::Window w, const Atoms& atoms, const std::string& title) {
+    // The legacy names in Latin-1 where the title fits it; otherwise in UTF-8,
+    // which every current desktop reads there too. Xlib's own conversion
+    // depends on the C locale the program runs in, and drops what it cannot map.
+    std::string latin1;
+    const bool fits = ToLatin1(title, latin1);
+    const Atom legacyType = fits ? XA_STRING : atoms.utf8String;
+    const std::string& legacy = fits ? latin1 : title;
+    for (Atom property : {XA_WM_NAME, XA_WM_ICON_NAME})
+        XChangeProperty(display, w, property, legacyType, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(legacy.data()), int(legacy.size()));
+    XChangeProperty(display, w, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+}
+
+// A modal dialog's type, state and owner.
+void SetDialogRole(Display* display, ::Window w, const Atoms& atoms, const DialogRole& dialog) {
+    const Atom type = atoms.netWmWindowTypeDialog, state = atoms.netWmStateModal;
+    XChangeProperty(display, w, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&type), 1);
+    XChangeProperty(display, w, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&state), 1);
+    if (dialog.transientFor != None) XSetTransientForHint(display, w, dialog.transientFor);
+}
+
 }  // namespace
 
 X11Window::X11Window(Connection& connection, const SystemColors& colors, const WindowParams& params,
@@ -141,45 +191,13 @@ void X11Window::SetProperties(const WindowParams& params, int x, int y,
                               const std::vector<unsigned long>& icon, const DialogRole* dialog) {
     const Atoms& atoms = connection_.atoms();
     const ::Window w = window_.get();
-
-    XSizeHints size{};
-    size.flags = PSize | PMinSize | PMaxSize;
-    size.x = x;
-    size.y = y;
-    size.width = size.min_width = size.max_width = bounds_.right;
-    size.height = size.min_height = size.max_height = bounds_.bottom;
-    if (params.centred) {
-        // Our position is the client's own, not the frame's: the frame is
-        // only known once the window manager has put it round us.
-        size.flags |= PPosition | USPosition | PWinGravity;
-        size.win_gravity = StaticGravity;
-    }
-    XWMHints hints{};
-    hints.flags = InputHint | StateHint;
-    hints.input = True;
-    hints.initial_state = NormalState;
-    char className[] = "Autorun";
-    XClassHint classHint{className, className};
-    XSetWMProperties(display_, w, nullptr, nullptr, nullptr, 0, &size, &hints, &classHint);
-    // The legacy names in Latin-1 where the title fits it; otherwise in UTF-8,
-    // which every current desktop reads there too. Xlib's own conversion
-    // depends on the C locale the program runs in, and drops what it cannot map.
-    std::string latin1;
-    const bool fits = ToLatin1(params.title, latin1);
-    const Atom legacyType = fits ? XA_STRING : atoms.utf8String;
-    const std::string& legacy = fits ? latin1 : params.title;
-    for (Atom property : {XA_WM_NAME, XA_WM_ICON_NAME})
-        XChangeProperty(display_, w, property, legacyType, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(legacy.data()), int(legacy.size()));
-    XChangeProperty(display_, w, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(params.title.data()),
-                    int(params.title.size()));
+    SetHints(display_, w, bounds_, params.centred, x, y);
+    SetTitle(display_, w, atoms, params.title);
     Atom deleteWindow = atoms.wmDeleteWindow;
     XSetWMProtocols(display_, w, &deleteWindow, 1);
     const long pid = long(getpid());
     XChangeProperty(display_, w, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
-
     if (params.frameless) {
         // flags, functions, decorations, input mode, status: decorations only, none.
         const long motif[5] = {2, 0, 0, 0, 0};
@@ -189,14 +207,7 @@ void X11Window::SetProperties(const WindowParams& params, int x, int y,
     if (!icon.empty())
         XChangeProperty(display_, w, atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(icon.data()), int(icon.size()));
-    if (dialog) {
-        const Atom type = atoms.netWmWindowTypeDialog, state = atoms.netWmStateModal;
-        XChangeProperty(display_, w, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&type), 1);
-        XChangeProperty(display_, w, atoms.netWmState, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&state), 1);
-        if (dialog->transientFor != None) XSetTransientForHint(display_, w, dialog->transientFor);
-    }
+    if (dialog) SetDialogRole(display_, w, atoms, *dialog);
 }
 
 void X11Window::Show() {
@@ -255,8 +266,7 @@ bool X11Window::AwaitFrameExtents() {
 
 void X11Window::CentreFrame() {
     unsigned long extents[4];
-    if (!connection_.ReadProperty(window_.get(), connection_.atoms().netFrameExtents, XA_CARDINAL,
-                                  extents, 4))
+    if (!ReadProperty(display_, window_.get(), connection_.atoms().netFrameExtents, XA_CARDINAL, extents, 4))
         return;
     // Moved only for a frame of another size than it was centred for: not
     // back from wherever the user has put it since.

@@ -32,8 +32,6 @@ public:
     void Invalidate(const Rect& r) override;
     void Update(const Rect& r) override;
     void CaptureMouse(bool capture) override;
-    // Whether the window has the input focus, as its focus events told it.
-    bool IsActive() const { return active_; }
     // Asks for the input focus, through the window manager if one runs.
     void Activate() override;
 
@@ -45,9 +43,9 @@ public:
     void ReportPointer() const;
 
     ::Window xid() const { return window_.get(); }
-    Pixmap backBuffer() const { return backBuffer_.get(); }
 
 private:
+    // What the window manager reads of the window, set before its map.
     void SetProperties(const WindowParams& params, int x, int y,
                        const std::vector<unsigned long>& icon, const DialogRole* dialog);
     // Centres the frame round the window by its extents, where the window

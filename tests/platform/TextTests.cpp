@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Text.h"
+#include "Utf8Cases.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(Mnemonic, HidesAmpersandsAndMarksTheNextCharacter) {
         {"kit\xFF\xFE/ReadMe.txt", "kit\xEF\xBF\xBD\xEF\xBF\xBD/ReadMe.txt", std::string::npos, 0, 0},
         {"\xC8&\xC8\x99", "\xEF\xBF\xBD\xC8\x99", 3, 2, U'\u0219'},
         {"&\xC8", "\xEF\xBF\xBD", 0, 3, U'\uFFFD'},
-        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD", std::string::npos, 0, 0},
+        {"cut \xE2\x82", "cut \xEF\xBF\xBD", std::string::npos, 0, 0},
     };
     for (const Case& c : cases) {
         const MnemonicText m = plat::ParseMnemonic(c.text);
@@ -129,6 +130,30 @@ TEST(Utf8, EncodesEveryLengthAndKeepsALoneSurrogate) {
         std::string utf8 = "<";
         plat::AppendUtf8(ch, utf8);
         EXPECT_EQ(utf8, std::string("<") + bytes) << std::hex << "U+" << unsigned(ch);
+    }
+}
+
+// Each case decoded step by step, in UTF-8 proper and as Windows names
+// are, and shown by ValidUtf8 with its replacements.
+TEST(Utf8, EachMaximalSubpartOfMalformedTextIsOneReplacement) {
+    using plat::Utf8Form;
+    const auto decoded = [](const std::string& bytes, Utf8Form form) {
+        std::u32string characters;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const plat::Utf8Step step = plat::DecodeUtf8(bytes, at, form);
+            EXPECT_EQ(step.wellFormed, step.character != 0xFFFD) << at;
+            characters += step.character;
+            at += step.length;
+        }
+        return characters;
+    };
+    for (const testsupport::Utf8Case& c : testsupport::Utf8Cases()) {
+        EXPECT_EQ(decoded(c.bytes, Utf8Form::Proper), c.proper) << c.name;
+        EXPECT_EQ(decoded(c.bytes, Utf8Form::Generalized), c.generalized.empty() ? c.proper : c.generalized)
+            << c.name;
+        std::string shown;
+        for (char32_t ch : c.proper) plat::AppendUtf8(ch, shown);
+        EXPECT_EQ(plat::ValidUtf8(c.bytes), shown) << c.name;
     }
 }
 

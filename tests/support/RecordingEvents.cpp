@@ -66,7 +66,8 @@ void RecordingEvents::Char(char32_t ch, unsigned modifiers) {
     log.push_back("char " + Character(ch) + Modifiers(modifiers));
 }
 
-void RecordingEvents::Activated(bool active) {
+void RecordingEvents::Activated(bool nowActive) {
+    active = nowActive;
     log.push_back(active ? "active" : "inactive");
     if (onActivated) onActivated(active);
 }

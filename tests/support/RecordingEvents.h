@@ -20,6 +20,8 @@ class RecordingEvents final : public plat::WindowEvents {
 public:
     std::vector<std::string> log;
     std::vector<plat::Rect> paints;
+    // Whether the last change of activation reported made the window active.
+    bool active = false;
     // Called, when set, after the event is written down.
     std::function<void(plat::DeviceContext&, const plat::Rect&)> onPaint;
     std::function<void()> onClose;

@@ -1,5 +1,7 @@
 #include "Screen.h"
 
+#include "PixelFormat.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -47,15 +49,6 @@ using XPtr = std::unique_ptr<T, XFreeDeleter>;
 struct ImageDeleter {
     void operator()(XImage* image) const { XDestroyImage(image); }
 };
-
-int ChannelOf(unsigned long pixel, unsigned long mask) {
-    if (!mask) return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1)) ++shift;
-    const unsigned long value = (pixel & mask) >> shift;
-    const unsigned long top = mask >> shift;
-    return int(value * 255 / top);
-}
 
 struct Property {
     Atom type = None;
@@ -120,12 +113,12 @@ Grab Screen::Read(const Box& area) const {
                                                           unsigned(area.width), unsigned(area.height), AllPlanes,
                                                           ZPixmap));
     if (!image) return Grab(area, std::move(pixels));
+    const plat::PixelFormat format(image->red_mask, image->green_mask, image->blue_mask);
     for (int y = 0; y < area.height; ++y) {
         for (int x = 0; x < area.width; ++x) {
             const unsigned long pixel = XGetPixel(image.get(), x, y);
             pixels[std::size_t(y) * std::size_t(area.width) + std::size_t(x)] = {
-                ChannelOf(pixel, image->red_mask), ChannelOf(pixel, image->green_mask),
-                ChannelOf(pixel, image->blue_mask)};
+                format.red.Decode(pixel), format.green.Decode(pixel), format.blue.Decode(pixel)};
         }
     }
     return Grab(area, std::move(pixels));

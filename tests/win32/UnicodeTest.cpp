@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Unicode.h"
+#include "Utf8Cases.h"
 
 namespace {
 
@@ -34,19 +35,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Pair{"LoneLowSurrogateAtTheEnd", "a\xED\xB3\x80", L"a\xDCC0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class BrokenUtf8Test : public ::testing::TestWithParam<Pair> {};
-
-// Each broken sequence becomes one U+FFFD and the text goes on after it.
-TEST_P(BrokenUtf8Test, BecomesReplacementCharacters) { EXPECT_EQ(win32::Widen(GetParam().utf8), GetParam().utf16); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, BrokenUtf8Test,
-    ::testing::Values(Pair{"Latin1Byte", "caf\xE9", L"caf\uFFFD"},
-                      Pair{"StrayContinuation", "a\x80" "b", L"a\uFFFD" L"b"},
-                      Pair{"CutShort", "a\xE5\xAE", L"a\uFFFD"},
-                      Pair{"Overlong", "\xC0\xAF", L"\uFFFD"},
-                      Pair{"BeyondUnicode", "\xF4\x90\x80\x80", L"\uFFFD"},
-                      Pair{"InvalidLead", "\xFF" "a", L"\uFFFD" L"a"}),
-    [](const auto& info) { return std::string(info.param.name); });
+// What is no UTF-8 becomes U+FFFD, one for each maximal subpart; a lone
+// surrogate's three bytes stay one unit (testsupport::Utf8Cases).
+TEST(BrokenUtf8Test, BecomesReplacementCharacters) {
+    for (const testsupport::Utf8Case& c : testsupport::Utf8Cases()) {
+        std::wstring expected;
+        for (char32_t ch : c.generalized.empty() ? c.proper : c.generalized) {
+            if (ch < 0x10000) {
+                expected += wchar_t(ch);
+            } else {
+                expected += wchar_t(0xD800 + ((ch - 0x10000) >> 10));
+                expected += wchar_t(0xDC00 + ((ch - 0x10000) & 0x3FF));
+            }
+        }
+        EXPECT_EQ(win32::Widen(c.bytes), expected) << c.name;
+    }
+}
 
 }  // namespace

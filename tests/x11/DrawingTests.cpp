@@ -1,5 +1,6 @@
-// The drawing primitives, read back pixel by pixel from the window's
-// off-screen picture, against what GDI draws (tests/support/GdiPictures.h).
+// The drawing primitives, read back pixel by pixel from a picture the
+// layer's device context painted, against what GDI draws
+// (tests/support/GdiPictures.h).
 #include "GdiPictures.h"
 #include "TestSupport.h"
 #include "X11DeviceContext.h"
@@ -24,13 +25,12 @@ protected:
     // Paints `draw` over a plain background and reads back `area`.
     Grid Draw(const std::function<void(DeviceContext&)>& draw, const Rect& area,
               const Legend& legend, ColorRef background = kBackground) {
-        TestWindow w = MakeWindow("drawing", 160, 60);
-        w.events->onPaint = [&](DeviceContext& dc, const Rect&) {
+        TestPicture picture(platform(), 160, 60);
+        picture.Paint([&](DeviceContext& dc) {
             dc.FillRect({0, 0, 160, 60}, background);
             draw(dc);
-        };
-        w.window->Update({0, 0, 160, 60});
-        return ReadGrid(display(), w.x11().backBuffer(), area, connection(), legend);
+        });
+        return ReadGrid(display(), picture.pixmap(), area, legend);
     }
 };
 

@@ -311,18 +311,18 @@ protected:
     }
 };
 
-TEST_F(ActivationTest, ShownWindowIsActive) { EXPECT_TRUE(w.x11().IsActive()); }
+TEST_F(ActivationTest, ShownWindowIsActive) { EXPECT_TRUE(w.events->active); }
 
 TEST_F(ActivationTest, FocusElsewhereAndBackReportsOnceEach) {
     Focus(Elsewhere());
     RunUntilClosed(w);
     EXPECT_EQ(Activations(), std::vector<std::string>{"inactive"});
-    EXPECT_FALSE(w.x11().IsActive());
+    EXPECT_FALSE(w.events->active);
 
     Focus(w.xid());
     RunUntilClosed(w);
     EXPECT_EQ(Activations(), (std::vector<std::string>{"inactive", "active"}));
-    EXPECT_TRUE(w.x11().IsActive());
+    EXPECT_TRUE(w.events->active);
 }
 
 TEST_F(ActivationTest, FocusThatComesStraightBackIsNoChange) {
@@ -330,7 +330,7 @@ TEST_F(ActivationTest, FocusThatComesStraightBackIsNoChange) {
     Focus(w.xid());
     RunUntilClosed(w);
     EXPECT_TRUE(Activations().empty());
-    EXPECT_TRUE(w.x11().IsActive());
+    EXPECT_TRUE(w.events->active);
 }
 
 TEST_F(ActivationTest, KeyboardGrabsAreNoChange) {
@@ -342,7 +342,7 @@ TEST_F(ActivationTest, KeyboardGrabsAreNoChange) {
     XSync(d, False);
     RunUntilClosed(w);
     EXPECT_TRUE(Activations().empty());
-    EXPECT_TRUE(w.x11().IsActive());
+    EXPECT_TRUE(w.events->active);
 }
 
 TEST_F(ActivationTest, ActivateTakesTheFocusBack) {

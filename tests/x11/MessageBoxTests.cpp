@@ -162,8 +162,8 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
     ASSERT_NE(seen.box, None);
     ASSERT_GE(seen.height, kContentTop + textBottom);
 
-    TestWindow expected = MakeWindow("expected text", contentWidth, textBottom);
-    expected.events->onPaint = [&](DeviceContext& dc, const Rect&) {
+    TestPicture expected(platform(), contentWidth, textBottom);
+    expected.Paint([&](DeviceContext& dc) {
         dc.FillRect({0, 0, contentWidth, textBottom}, platform().SysColor(SysColorIndex::ButtonFace));
         dc.SetFont(font);
         dc.SetBkMode(BkMode::Transparent);
@@ -175,10 +175,8 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
             dc.DrawText(literal, {12, y, contentWidth - 12, y + lineHeight}, DT_SINGLELINE);
             y += lineHeight;
         }
-    };
-    expected.window->Update({0, 0, contentWidth, textBottom});
-    const std::vector<unsigned long> drawn =
-        RawPixels(display(), expected.x11().backBuffer(), {0, 0, contentWidth, textBottom});
+    });
+    const std::vector<unsigned long> drawn = RawPixels(display(), expected.pixmap(), {0, 0, contentWidth, textBottom});
     ASSERT_EQ(shown.size(), drawn.size());
     std::size_t differing = 0, first = drawn.size();
     for (std::size_t i = 0; i < drawn.size(); ++i)
@@ -201,7 +199,7 @@ TEST_F(MessageBoxTest, DrawsItsOwnCaptionBarInTheColoursOfItsActivation) {
         top = {0, 0, s.width, kContentTop};
         const auto shownIn = [&](SysColorIndex caption, std::vector<unsigned long>& pixels) {
             for (int i = 0; i < 250; ++i) {
-                if (ReadPixel(d.display(), s.box, s.width - kOwnFrame - 1, kOwnFrame, connection()) ==
+                if (ReadPixel(d.display(), s.box, s.width - kOwnFrame - 1, kOwnFrame) ==
                     platform().SysColor(caption)) {
                     pixels = RawPixels(d.display(), s.box, top);
                     return;
@@ -224,8 +222,8 @@ TEST_F(MessageBoxTest, DrawsItsOwnCaptionBarInTheColoursOfItsActivation) {
     const x11::X11Font* bold = platform().GetFont({"MS Sans Serif", -11, true});
     ASSERT_NE(bold, nullptr);
     bool activeLook = true;
-    TestWindow expected = MakeWindow("expected caption", seen.width, seen.height);
-    expected.events->onPaint = [&](DeviceContext& dc, const Rect&) {
+    TestPicture expected(platform(), seen.width, seen.height);
+    const auto paint = [&](DeviceContext& dc) {
         const Rect bar{kOwnFrame, kOwnFrame, seen.width - kOwnFrame, kOwnFrame + 18};
         dc.FillRect({0, 0, seen.width, seen.height}, platform().SysColor(SysColorIndex::ButtonFace));
         dc.DrawEdge({0, 0, seen.width, seen.height}, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RECT);
@@ -238,8 +236,8 @@ TEST_F(MessageBoxTest, DrawsItsOwnCaptionBarInTheColoursOfItsActivation) {
     };
     for (const std::vector<unsigned long>* shown : {&active, &inactive}) {
         activeLook = shown == &active;
-        expected.window->Update({0, 0, seen.width, seen.height});
-        const std::vector<unsigned long> drawn = RawPixels(display(), expected.x11().backBuffer(), top);
+        expected.Paint(paint);
+        const std::vector<unsigned long> drawn = RawPixels(display(), expected.pixmap(), top);
         ASSERT_EQ(shown->size(), drawn.size());
         std::size_t differing = 0, first = drawn.size();
         for (std::size_t i = 0; i < drawn.size(); ++i)
@@ -286,7 +284,7 @@ TEST_F(MessageBoxTest, ClickingOutsideOkOrTypingLettersKeepsItUp) {
                  "keydown", "space"});
         const int okLeftEdge = (s.width - 75) / 2 + 1, okMiddle = s.height - 12 - 23 / 2;
         for (int i = 0; i < 500 && !s.stayedUp; ++i) {
-            s.stayedUp = ReadPixel(d.display(), s.box, okLeftEdge, okMiddle, connection()) ==
+            s.stayedUp = ReadPixel(d.display(), s.box, okLeftEdge, okMiddle) ==
                          platform().SysColor(SysColorIndex::ButtonShadow);
             if (!s.stayedUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -307,7 +305,7 @@ TEST_F(MessageBoxTest, OwnerRepaintsButGetsNoInputAndThenTheFocusBack) {
         XDestroyWindow(d.display(), cover);
         XSync(d.display(), False);
         for (int i = 0; i < 200 && !s.ownerRepainted; ++i) {
-            s.ownerRepainted = ReadPixel(d.display(), owner.xid(), 5, 5, connection()) == Rgb(0, 128, 0);
+            s.ownerRepainted = ReadPixel(d.display(), owner.xid(), 5, 5) == Rgb(0, 128, 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         d.WaitForFocus(s.box);
@@ -325,7 +323,7 @@ TEST_F(MessageBoxTest, OwnerRepaintsButGetsNoInputAndThenTheFocusBack) {
     int revert;
     XGetInputFocus(desktop_.display(), &focus, &revert);
     EXPECT_EQ(focus, owner.xid());
-    EXPECT_TRUE(owner.x11().IsActive());
+    EXPECT_TRUE(owner.events->active);
     EXPECT_TRUE(owner.events->Lines("down").empty()) << "the click on the owner was not kept for later";
 }
 

@@ -1,7 +1,7 @@
 // The display's resources (RESOURCE_MANAGER) read without Xlib's resource
 // database: every lookup as Xlib's own database answers it, numbers as
-// strtod reads them, and Xft rendering with the desktop's settings exactly as
-// it does when it reads them itself.
+// strtod reads them, the density they give, and Xft rendering with the
+// desktop's settings exactly as it does when it reads them itself.
 #include "TestSupport.h"  // first: GoogleTest before Xlib's macros
 #include "DesktopResources.h"
 #include "X11Fonts.h"
@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace x11test {
 namespace {
 
 using plat::x11::LeadingNumber;
+using plat::x11::ResourceDensity;
 using plat::x11::ResourceString;
 
 // What XGetDefault(display, program, name) finds in a database made of `text`.
@@ -96,6 +98,32 @@ TEST(ResourceString, NumbersReadAsStrtodReadsThem) {
             EXPECT_DOUBLE_EQ(*read, expected) << "\"" << text << "\"";
         }
     }
+}
+
+TEST(ResourceDensity, IsXftDpiRoundedWithinWhatScreensHave) {
+    const std::pair<const char*, int> cases[] = {
+        {"Xft.dpi: 144\n", 144},
+        {"Xft.dpi:\t192\n", 192},
+        {"Xft.dpi: 143.5\n", 144},  // to the nearest, a half up
+        {"Xft.dpi: 143.49\n", 143},
+        {"Xft.dpi: 1e2\n", 100},
+        {"Xft.dpi: 120dpi\n", 120},  // as strtod reads it
+        {"*dpi: 110\n", 110},
+        {"Xft.dpi: 120\nXft.dpi: 150\n", 150},  // the last written
+        {"Xft.dpi: 48\n", 48},  // the least a screen has
+        {"Xft.dpi: 47.5\n", 48},
+        {"Xft.dpi: 47.4\n", 96},
+        {"Xft.dpi: 960\n", 960},  // the most
+        {"Xft.dpi: 960.5\n", 96},
+        {"Xft.dpi: 0\n", 96},
+        {"Xft.dpi: -144\n", 96},
+        {"Xft.dpi: 1e400\n", 96},
+        {"Xft.dpi: high\n", 96},
+        {"Xft.dpi:\n", 96},
+        {"Xft.antialias: 1\n", 96},  // not set
+        {"", 96},
+    };
+    for (const auto& [text, density] : cases) EXPECT_EQ(ResourceDensity(ResourceString(text)), density) << text;
 }
 
 // Captions with a desktop's settings: drawn by the layer, which gives Xft

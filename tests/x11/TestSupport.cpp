@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "PixelFormat.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <spawn.h>
@@ -186,31 +188,53 @@ void Xdotool(const std::vector<std::string>& arguments) {
     EXPECT_EQ(status, 0) << "xdotool " << arguments.front();
 }
 
-plat::ColorRef ReadPixel(Display* display, Drawable drawable, int x, int y,
-                         const plat::x11::Connection& connection) {
+namespace {
+
+// The pixels of the screen's visual, which our windows and pictures have. (An
+// image read from a pixmap names no masks: a pixmap has no visual.)
+plat::PixelFormat FormatOf(Display* display) {
+    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    return {visual->red_mask, visual->green_mask, visual->blue_mask};
+}
+
+}  // namespace
+
+plat::ColorRef ReadPixel(Display* display, Drawable drawable, int x, int y) {
     XImage* image = XGetImage(display, drawable, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xFFFFFFFF;
-    const plat::ColorRef color = connection.ColorOf(XGetPixel(image, 0, 0));
+    const plat::ColorRef color = FormatOf(display).ColorOf(XGetPixel(image, 0, 0));
     XDestroyImage(image);
     return color;
 }
 
-std::vector<std::string> ReadGrid(Display* display, Drawable drawable, const Rect& area,
-                                  const plat::x11::Connection& connection, const Legend& legend) {
+std::vector<std::string> ReadGrid(Display* display, Drawable drawable, const Rect& area, const Legend& legend) {
     std::vector<std::string> rows;
     XImage* image = XGetImage(display, drawable, area.left, area.top, unsigned(area.Width()),
                               unsigned(area.Height()), AllPlanes, ZPixmap);
     if (!image) return rows;
+    const plat::PixelFormat format = FormatOf(display);
     for (int y = 0; y < area.Height(); ++y) {
         std::string row;
         for (int x = 0; x < area.Width(); ++x) {
-            auto found = legend.find(connection.ColorOf(XGetPixel(image, x, y)));
+            auto found = legend.find(format.ColorOf(XGetPixel(image, x, y)));
             row += found == legend.end() ? '?' : found->second;
         }
         rows.push_back(row);
     }
     XDestroyImage(image);
     return rows;
+}
+
+TestPicture::TestPicture(plat::x11::X11Platform& platform, int width, int height)
+    : bounds_{0, 0, width, height},
+      pixmap_(platform.connection().display(),
+              XCreatePixmap(platform.connection().display(), platform.connection().root(), unsigned(width),
+                            unsigned(height), unsigned(platform.connection().depth()))),
+      dc_(platform, platform.connection(), pixmap_.get()) {}
+
+void TestPicture::Paint(const std::function<void(plat::DeviceContext&)>& paint) {
+    dc_.Reset(bounds_);
+    paint(dc_);
 }
 
 void X11Test::SetUp() {

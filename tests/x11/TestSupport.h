@@ -8,8 +8,10 @@
 
 #include "Platform.h"
 #include "RecordingEvents.h"
+#include "X11DeviceContext.h"
 #include "X11Platform.h"
 #include "X11Window.h"
+#include "XResource.h"
 
 #include <X11/Xlib.h>
 
@@ -66,10 +68,24 @@ void Xdotool(const std::vector<std::string>& arguments);
 // A grid of characters, one per pixel, from a legend of colours; any other
 // colour shows as '?'.
 using Legend = std::map<plat::ColorRef, char>;
-std::vector<std::string> ReadGrid(Display* display, Drawable drawable, const Rect& area,
-                                  const plat::x11::Connection& connection, const Legend& legend);
-plat::ColorRef ReadPixel(Display* display, Drawable drawable, int x, int y,
-                         const plat::x11::Connection& connection);
+std::vector<std::string> ReadGrid(Display* display, Drawable drawable, const Rect& area, const Legend& legend);
+plat::ColorRef ReadPixel(Display* display, Drawable drawable, int x, int y);
+
+// A picture of the test's own on the server, painted through the layer's
+// device context as a window's paint paints its off-screen picture, to be
+// read back with ReadGrid and the like.
+class TestPicture {
+public:
+    TestPicture(plat::x11::X11Platform& platform, int width, int height);
+    // Paints `paint` with the whole picture to paint.
+    void Paint(const std::function<void(plat::DeviceContext&)>& paint);
+    Pixmap pixmap() const { return pixmap_.get(); }
+
+private:
+    const Rect bounds_;
+    plat::x11::OwnedPixmap pixmap_;
+    plat::x11::X11DeviceContext dc_;
+};
 
 class X11Test : public ::testing::Test {
 protected:

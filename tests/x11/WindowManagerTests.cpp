@@ -57,7 +57,7 @@ TEST_F(WindowManagerTest, UndecoratedWindowIsCentredAndGivenTheFocus) {
     desktop_.WaitForFocus(w.xid());
     RunUntilClosed(w);
     EXPECT_EQ(w.events->Lines("active").size(), 1u);
-    EXPECT_TRUE(w.x11().IsActive());
+    EXPECT_TRUE(w.events->active);
 
     EXPECT_EQ(FrameExtents(w.xid()), (std::vector<unsigned long>{0, 0, 0, 0}));
     const Rect monitor = connection().PlacementMonitor();
@@ -113,8 +113,8 @@ TEST_F(WindowManagerTest, MessageBoxIsFramedCentredAndHandsTheFocusBack) {
         XGetWindowAttributes(desk.display(), box, &attributes);
         const Legend face{{platform().SysColor(SysColorIndex::ButtonFace), '.'}};
         for (int i = 0; i < 250 && !plainMargins; ++i) {
-            const auto top = ReadGrid(desk.display(), box, {0, 0, attributes.width, 12}, connection(), face);
-            const auto left = ReadGrid(desk.display(), box, {0, 0, 12, attributes.height}, connection(), face);
+            const auto top = ReadGrid(desk.display(), box, {0, 0, attributes.width, 12}, face);
+            const auto left = ReadGrid(desk.display(), box, {0, 0, 12, attributes.height}, face);
             const auto plain = [](const std::vector<std::string>& rows) {
                 return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const std::string& row) {
                     return row.find_first_not_of('.') == std::string::npos;
@@ -138,7 +138,7 @@ TEST_F(WindowManagerTest, MessageBoxIsFramedCentredAndHandsTheFocusBack) {
 
     desktop_.WaitForFocus(owner.xid());
     RunUntilClosed(owner);
-    EXPECT_TRUE(owner.x11().IsActive());
+    EXPECT_TRUE(owner.events->active);
 }
 
 }  // namespace

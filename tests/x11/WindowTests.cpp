@@ -169,7 +169,7 @@ protected:
         platform().Run();
         quitAfterPaint = false;
     }
-    ColorRef OnScreen(int x, int y) { return ReadPixel(display(), w.xid(), x, y, connection()); }
+    ColorRef OnScreen(int x, int y) { return ReadPixel(display(), w.xid(), x, y); }
 
     TestWindow w;
     ColorRef colour = Rgb(0, 160, 0);
@@ -191,7 +191,7 @@ TEST_F(X11Test, FirstFrameIsDrawnStraightOntoTheWindow) {
     w.events->onPaint = [&](DeviceContext& dc, const Rect& dirty) {
         dc.FillRect(dirty, Rgb(0, 0, 220));
         XSync(display(), False);
-        seenDuringPaint = ReadPixel(desktop_.display(), w.xid(), 50, 30, connection());
+        seenDuringPaint = ReadPixel(desktop_.display(), w.xid(), 50, 30);
     };
     w.window->Show();
     RunUntilClosed(w);
@@ -205,7 +205,7 @@ TEST_F(X11Test, FirstFrameIsDrawnStraightOntoTheWindow) {
 TEST_F(X11Test, FirstFrameIsPaintedOnceAndAlreadyActive) {
     TestWindow w = MakeWindow("first frame", 100, 60);
     std::vector<bool> activeWhenPainted;
-    w.events->onPaint = [&](DeviceContext&, const Rect&) { activeWhenPainted.push_back(w.x11().IsActive()); };
+    w.events->onPaint = [&](DeviceContext&, const Rect&) { activeWhenPainted.push_back(w.events->active); };
     w.events->onActivated = [&](bool) { w.window->Update({10, 10, 20, 20}); };
     w.window->Show();
     EXPECT_EQ(w.events->log, std::vector<std::string>{"active"});
