@@ -1,16 +1,14 @@
 #include "Accessibility.h"
 
+#include "AccessibilityBus.h"
 #include "LazyLibrary.h"
-#include "SessionBus.h"
 #include "Text.h"
 
 #include <atk-bridge.h>
 #include <atk/atk.h>
 #include <poll.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -439,67 +437,6 @@ guint AddListener(GSignalEmissionHook listener, const gchar* eventType) {
     if (id && theBridge && std::strstr(eventType, "AtkObject:state-change"))
         api->g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, AnnounceFocus, nullptr, nullptr);
     return id;
-}
-
-bool IsSocket(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
-}
-
-// Whether a D-Bus address may lead to a running bus: a socket path must be
-// there (an address left behind by a bus that has gone leads nowhere);
-// any other kind of address can only be tried.
-bool MayLead(const std::string& addresses) {
-    std::size_t start = 0;
-    while (start < addresses.size()) {
-        std::size_t end = addresses.find(';', start);
-        if (end == std::string::npos) end = addresses.size();
-        const std::string address = addresses.substr(start, end - start);
-        start = end + 1;
-        const std::string prefix = "unix:path=";
-        if (address.rfind(prefix, 0) != 0) return !address.empty();
-        const std::string path = address.substr(prefix.size(), address.find(',') - prefix.size());
-        // An escaped character ("%2c") is not worth unescaping: just try it.
-        if (path.find('%') != std::string::npos || IsSocket(path)) return true;
-    }
-    return false;
-}
-
-bool BridgeDisabled() {
-    const char* disabled = std::getenv("NO_AT_BRIDGE");
-    return disabled && std::strcmp(disabled, "1") == 0;
-}
-
-// The bus address the environment fixes, which the bridge would take
-// whatever else announces one; or null.
-const char* FixedBusAddress() {
-    const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
-    return address && *address ? address : nullptr;
-}
-
-// Cheap signs of a running accessibility bus, in the order the bridge
-// itself looks for one: the variable, the bus the display announces (on X11
-// the root window's property), and the bus launcher's socket for this
-// display.
-bool BusRuns(const AccessibleDisplay& display) {
-    if (BridgeDisabled()) return false;
-    if (const char* address = FixedBusAddress()) return MayLead(address);
-    if (const std::string address = display.AnnouncedBus(); !address.empty()) return MayLead(address);
-    // Short of those two, the bridge asks the session bus for the address: it
-    // cannot use the socket below where no session bus can be reached.
-    if (VariableOfOurOwn()) return false;
-    std::string folder;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        folder = runtime;
-    else if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
-        folder = cache;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        folder = std::string(home) + "/.cache";
-    const char* name = std::getenv("DISPLAY");
-    if (folder.empty() || !name) return false;
-    std::string socket = folder + "/at-spi/bus" + name;
-    if (const auto colon = socket.find(':', folder.size()); colon != std::string::npos) socket[colon] = '_';
-    return IsSocket(socket);
 }
 
 }  // namespace
