@@ -339,7 +339,10 @@ protected:
             case Dismissal::Enter: Keys({"Return"}); break;
             case Dismissal::Escape: Keys({"Escape"}); break;
             case Dismissal::Space: Keys({"space"}); break;
-            case Dismissal::AltF4: Keys({"alt+F4"}); break;  // a close request, with or without a window manager
+            case Dismissal::AltF4:  // a close request, with or without a window manager
+                ASSERT_TRUE(TakesKeys(box));
+                Keys({"alt+F4"});
+                break;
             case Dismissal::ClickOK: {
                 // The box's one button sits at the middle of its bottom edge.
                 const auto g = screen_.Geometry(box);
@@ -362,7 +365,7 @@ TEST_P(RefusalTest, SaysSoInAMessageBoxAndStartsNothing) {
     EXPECT_EQ(screen_.LegacyTitle(*box), "Autorun");
     EXPECT_FALSE(screen_.OverrideRedirect(*box)) << "the box is not left to the window manager";
     EXPECT_EQ(screen_.TransientFor(*box), window()) << "the box does not belong to the launcher's window";
-    EXPECT_TRUE(Eventually([&] { return screen_.HasFocus(*box); })) << "the box has no focus";
+    EXPECT_TRUE(TakesKeys(*box)) << "the box has no focus";
     EXPECT_TRUE(ShowsFocusOn(GetParam().focus, false)) << "the launcher's window still looks active";
     EXPECT_TRUE(ReadRecords(records()).empty()) << "something was started";
     EXPECT_TRUE(ShowsALongLineOfText(*box));

@@ -99,7 +99,7 @@ TEST_P(HoverUnderABoxTest, TheButtonStaysGrownWhileThePointerRestsOnIt) {
     Keys({h.key});
     const std::optional<WindowId> box = WaitForMessageBox();
     ASSERT_TRUE(box) << "no message box";
-    ASSERT_TRUE(Eventually([&] { return screen_.HasFocus(*box); }));
+    ASSERT_TRUE(TakesKeys(*box));
     EXPECT_TRUE(ShowsFocusOn(h.focus, false));
     EXPECT_FALSE(Eventually([&] { return !EdgesAt(screen_, client, Grown(b), h.leftTop, h.rightBottom); }, kHoverWatch))
         << "the button shrank while the box was up";
@@ -167,7 +167,7 @@ TEST_F(UnfocusedStartTest, ShowsTheFocusOnB1InTheInactiveColours) {
     ASSERT_TRUE(WithWindowManager()) << "run by the ctest entry that starts its window manager";
     const WindowId other = screen_.ShowOwnWindow({20, 20, 200, 100});
     screen_.Activate(other);
-    ASSERT_TRUE(Eventually([&] { return screen_.HasFocus(other); }));
+    ASSERT_TRUE(TakesKeys(other));
     ASSERT_TRUE(Start());
     EXPECT_TRUE(ShowsFocusOn(Focus::B1, false));
     EXPECT_TRUE(screen_.HasFocus(other)) << "the window manager gave the launcher the focus";
@@ -191,7 +191,7 @@ TEST_P(ReactivationTest, AClickInTheWindowMakesItActiveAgain) {
     else
         Click(60, 300);
     EXPECT_TRUE(ShowsFocusOn(GetParam().focus)) << "the window did not become active";
-    EXPECT_TRUE(Eventually([&] { return screen_.HasFocus(window()); })) << "the keys do not reach the window";
+    EXPECT_TRUE(TakesKeys(window()));
     Keys({"Tab"});
     EXPECT_TRUE(ShowsFocusOn(GetParam().afterTab));
 }

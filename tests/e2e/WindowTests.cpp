@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Names, TitleTest,
 
 TEST_F(WindowTest, TakesTheFocus) {
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(Eventually([&] { return screen_.HasFocus(window()); }));
+    EXPECT_TRUE(TakesKeys(window()));
 }
 
 TEST_F(WindowTest, ShowsThePictureUnscaledFromItsTopLeft) {

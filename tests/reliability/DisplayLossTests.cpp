@@ -138,6 +138,7 @@ TEST_F(ConnectionTest, CutUnderAMessageBoxEndsTheLauncherWithOneLine) {
 
 TEST_F(ConnectionTest, AWindowManagersCloseRequestEndsItAsExitDoes) {
     ASSERT_TRUE(Start());
+    ASSERT_TRUE(TakesKeys(window()));
     if (WithWindowManager())
         Keys({"alt+F4"});  // openbox's own binding: it asks the window to close
     else

@@ -192,6 +192,14 @@ testing::AssertionResult LauncherTest::Start(const EnvironmentChanges& extra, st
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult LauncherTest::TakesKeys(WindowId window) const {
+    const bool managed = WithWindowManager();
+    if (Eventually([&] { return screen_.HasFocus(window) && (!managed || screen_.ActiveWindow() == window); }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "keys do not go to window " << window << " (the window manager holds "
+                                       << screen_.ActiveWindow() << " active)";
+}
+
 void LauncherTest::MoveTo(int x, int y) {
     EXPECT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(ScreenX(x)), std::to_string(ScreenY(y))}), 0);
 }

@@ -110,6 +110,11 @@ protected:
     int ScreenY(int y) const { return client_.y + y; }
 
     void Keys(const std::vector<std::string>& keys) { TypeKeys(keys); }
+    // Waits until keys typed go to `window`: it has the input focus and a
+    // window manager, where one runs, holds it active, which the manager
+    // learns only after the focus has moved. The manager's own bindings
+    // (Alt+F4) act on the window it holds active.
+    testing::AssertionResult TakesKeys(WindowId window) const;
     void MoveTo(int x, int y);  // window pixels
     void Click(int x, int y);   // window pixels
     void Click(const Control& control);

@@ -1,6 +1,7 @@
 #include "Screen.h"
 
 #include "PixelFormat.h"
+#include "Support.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -216,6 +217,11 @@ bool Screen::HasFocus(WindowId window) const {
     return false;
 }
 
+WindowId Screen::ActiveWindow() const {
+    const std::vector<long> active = Cardinals(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : WindowId(active[0]);
+}
+
 bool Screen::WindowManagerRunning() const {
     const std::vector<long> check = Cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK");
     return !check.empty() && check[0] != 0;
@@ -241,9 +247,11 @@ WindowId Screen::ShowOwnWindow(const Box& area) {
                                           InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     XStoreName(display_, window, "e2e other window");
     XMapWindow(display_, window);
+    // Polled, never waited for: a window manager that does not map it must
+    // fail the test that asked, not hang it.
+    XSync(display_, False);
     XEvent event;
-    do XWindowEvent(display_, window, StructureNotifyMask, &event);
-    while (event.type != MapNotify);
+    Eventually([&] { return XCheckTypedWindowEvent(display_, window, MapNotify, &event) == True; });
     return window;
 }
 

@@ -81,14 +81,16 @@ public:
     std::vector<long> Cardinals(WindowId window, const char* property) const;
     // True if the input focus is on the window or inside it.
     bool HasFocus(WindowId window) const;
+    // The window a window manager holds active (_NET_ACTIVE_WINDOW), or 0.
+    WindowId ActiveWindow() const;
 
     bool WindowManagerRunning() const;
     // The display's resources (RESOURCE_MANAGER on the root window), as
     // `xrdb` leaves them, for programs that connect from now on; empty
     // removes them.
     void SetResources(const std::string& text);
-    // A plain window of the tests' own, shown at `area`; it lives as long as
-    // the connection.
+    // A plain window of the tests' own, shown at `area` (mapped, unless
+    // that takes over five seconds); it lives as long as the connection.
     WindowId ShowOwnWindow(const Box& area);
     // Gives `window` the focus, through the window manager when one runs.
     void Activate(WindowId window);

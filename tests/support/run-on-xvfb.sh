@@ -46,9 +46,10 @@ if [ -n "$wm" ]; then
   mkdir "$dir/home"
   HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config "$wm" >"$dir/wm.log" 2>&1 &
   manager=$!
-  # Ready once it names itself on the root window.
+  # Ready once it names itself on the root window. Each look is bounded: a
+  # manager that starts holding the server grabbed would block it.
   tries=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+  until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     tries=$((tries + 1))
     if [ "$tries" -gt 100 ] || ! kill -0 "$manager" 2>/dev/null; then
       echo "$wm did not start" >&2
