@@ -40,23 +40,34 @@ if [ -n "$size" ]; then start_xvfb "$dir" -screen 0 "${size}x24"; else start_xvf
 DISPLAY=$xvfb_display
 export DISPLAY
 
+# Starts the window manager and waits until it names itself on the root
+# window, 15 s at most; each look is bounded too, as an xprop blocks while
+# a manager that is starting holds the server grabbed.
+start_manager() {
+  HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config "$wm" >"$dir/wm.log" 2>&1 &
+  manager=$!
+  deadline=$(($(date +%s) + 15))
+  until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    if [ "$(date +%s)" -ge "$deadline" ] || ! kill -0 "$manager" 2>/dev/null; then
+      kill -KILL "$manager" 2>/dev/null && { wait "$manager" 2>/dev/null || :; }
+      manager=""
+      # What it may have said outlives it: the next one must say it anew.
+      timeout 5 xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || :
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
 if [ -n "$wm" ]; then
   # A HOME of its own: its settings are the manager's defaults, and what it
   # writes on its first start stays in our folder.
   mkdir "$dir/home"
-  HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config "$wm" >"$dir/wm.log" 2>&1 &
-  manager=$!
-  # Ready once it names itself on the root window. Each look is bounded: a
-  # manager that starts holding the server grabbed would block it.
-  tries=0
-  until timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ] || ! kill -0 "$manager" 2>/dev/null; then
-      echo "$wm did not start" >&2
-      cat "$dir/wm.log" >&2
-      exit 1
-    fi
-    sleep 0.1
+  for attempt in 1 2 3; do
+    start_manager && break
+    echo "$wm did not start (attempt $attempt of 3):" >&2
+    cat "$dir/wm.log" >&2
+    [ "$attempt" -lt 3 ] || exit 1
   done
   AUTORUN_E2E_WM=$wm
   export AUTORUN_E2E_WM
