@@ -158,9 +158,12 @@ std::string Desktop::TextProperty(::Window window, const char* name, const char*
                                      WhitePixel(display_, screen));
     XSelectInput(display_, w, StructureNotifyMask);
     XMapRaised(display_, w);
+    // Polled for five seconds at most: a window manager that does not map
+    // it must fail the test, not hang it.
+    XSync(display_, False);
     XEvent event;
-    do XWindowEvent(display_, w, StructureNotifyMask, &event);
-    while (event.type != MapNotify);
+    for (int i = 0; i < 500 && !XCheckTypedWindowEvent(display_, w, MapNotify, &event); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return w;
 }
 
