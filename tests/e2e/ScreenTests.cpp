@@ -33,7 +33,7 @@ protected:
         ASSERT_EQ(screen_.width(), c.screenWidth) << "run on a display of the case's size";
         ASSERT_EQ(screen_.height(), c.screenHeight);
         ASSERT_EQ(c.panel > 0, WithWindowManager()) << "panels are for the window manager's suite";
-        if (!c.monitors.empty()) screen_.SetMonitors(c.monitors, true);
+        if (!c.monitors.empty()) screen_.SetMonitors(c.monitors, 0);
         if (c.panel > 0) {
             screen_.ShowPanel({0, 0, c.screenWidth, c.screenHeight}, c.panel);
             ASSERT_TRUE(Eventually([&] { return screen_.WorkArea() == c.workArea; }))
@@ -41,7 +41,7 @@ protected:
         }
     }
     void TearDown() override {
-        if (!GetParam().monitors.empty()) screen_.SetMonitors({}, false);
+        if (!GetParam().monitors.empty()) screen_.SetMonitors({});
         LauncherTest::TearDown();
     }
 };

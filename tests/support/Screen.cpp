@@ -311,7 +311,7 @@ std::optional<Box> Screen::WorkArea() const {
     return Box{int(area[at]), int(area[at + 1]), int(area[at + 2]), int(area[at + 3])};
 }
 
-void Screen::SetMonitors(const std::vector<Box>& monitors, bool primaryFirst) {
+void Screen::SetMonitors(const std::vector<Box>& monitors, int primary) {
     const ::Window root = DefaultRootWindow(display_);
     int count = 0;
     if (XRRMonitorInfo* old = XRRGetMonitors(display_, root, False, &count)) {
@@ -325,7 +325,7 @@ void Screen::SetMonitors(const std::vector<Box>& monitors, bool primaryFirst) {
         // The first takes over the server's one output, so that its own monitor goes.
         XRRMonitorInfo* info = XRRAllocateMonitor(display_, i == 0 ? 1 : 0);
         info->name = XInternAtom(display_, ("e2e-" + std::to_string(i)).c_str(), False);
-        info->primary = primaryFirst && i == 0;
+        info->primary = int(i) == primary;
         info->x = m.x;
         info->y = m.y;
         info->width = m.width;
@@ -338,6 +338,15 @@ void Screen::SetMonitors(const std::vector<Box>& monitors, bool primaryFirst) {
     }
     if (resources) XRRFreeScreenResources(resources);
     XSync(display_, False);
+}
+
+std::vector<Box> Screen::Monitors() const {
+    int count = 0;
+    XRRMonitorInfo* listed = XRRGetMonitors(display_, DefaultRootWindow(display_), True, &count);
+    std::vector<Box> monitors;
+    for (int i = 0; i < count; ++i) monitors.push_back({listed[i].x, listed[i].y, listed[i].width, listed[i].height});
+    if (listed) XRRFreeMonitors(listed);
+    return monitors;
 }
 
 }  // namespace e2e

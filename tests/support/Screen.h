@@ -104,9 +104,11 @@ public:
     // The window manager's work area of the current desktop (_NET_WORKAREA).
     std::optional<Box> WorkArea() const;
     // Lays the screen out as these monitors (RandR's, as `xrandr
-    // --setmonitor` makes them), the first primary where `primaryFirst`;
-    // none puts back the server's own.
-    void SetMonitors(const std::vector<Box>& monitors, bool primaryFirst);
+    // --setmonitor` makes them), the one at `primary` primary (none for
+    // -1); none puts back the server's own.
+    void SetMonitors(const std::vector<Box>& monitors, int primary = -1);
+    // The monitors as the server lists them (the primary first).
+    std::vector<Box> Monitors() const;
 
 private:
     ::_XDisplay* display_ = nullptr;

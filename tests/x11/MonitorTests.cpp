@@ -1,87 +1,33 @@
 // Which monitor a new window is centred on, with several monitors laid out
 // on the test's own server through RandR (as `xrandr --setmonitor` does).
 // Run on a private display: the layouts would unsettle other tests.
+#include "Screen.h"
 #include "TestSupport.h"
-
-#include <X11/extensions/Xrandr.h>
 
 namespace x11test {
 namespace {
 
 using namespace plat;
 
-struct Monitor {
-    const char* name;
-    int x, y, width, height;
-    bool primary;
-};
-
 struct Layout {
     const char* name;
-    std::vector<Monitor> monitors;
+    std::vector<e2e::Box> monitors;
+    int primary;  // which of them is primary; -1 for none
     int pointerX, pointerY;
-    const char* expected;  // the monitor the window is centred on; "" for the first the server lists
+    int expected;  // which of them the window is centred on; -1 for the first the server lists
 };
 void PrintTo(const Layout& l, std::ostream* out) { *out << l.name; }
 
 class MonitorTest : public X11Test, public testing::WithParamInterface<Layout> {
 protected:
-    void TearDown() override { SetMonitors({}); }
+    void TearDown() override { screen_.SetMonitors({}); }
 
-    // Replaces our monitors with `monitors`; the first takes over the
-    // server's one output, so that its automatic monitor goes away.
-    void SetMonitors(const std::vector<Monitor>& monitors) {
-        Display* d = desktop_.display();
-        const ::Window root = DefaultRootWindow(d);
-        int count = 0;
-        if (XRRMonitorInfo* old = XRRGetMonitors(d, root, False, &count)) {
-            for (int i = 0; i < count; ++i)
-                if (!old[i].automatic) XRRDeleteMonitor(d, root, old[i].name);
-            XRRFreeMonitors(old);
-        }
-        XRRScreenResources* resources = XRRGetScreenResourcesCurrent(d, root);
-        ASSERT_NE(resources, nullptr);
-        ASSERT_GE(resources->noutput, 1);
-        for (std::size_t i = 0; i < monitors.size(); ++i) {
-            const Monitor& m = monitors[i];
-            XRRMonitorInfo* info = XRRAllocateMonitor(d, i == 0 ? 1 : 0);
-            info->name = XInternAtom(d, m.name, False);
-            info->primary = m.primary;
-            info->x = m.x;
-            info->y = m.y;
-            info->width = m.width;
-            info->height = m.height;
-            info->mwidth = m.width / 4;
-            info->mheight = m.height / 4;
-            if (i == 0) info->outputs[0] = resources->outputs[0];
-            XRRSetMonitor(d, root, info);
-            XRRFreeMonitors(info);
-        }
-        XRRFreeScreenResources(resources);
-        XSync(d, False);
-    }
-
-    // Where the server lists `name`, or its first monitor for "".
-    Rect AreaOf(const char* name) {
-        Display* d = desktop_.display();
-        int count = 0;
-        XRRMonitorInfo* monitors = XRRGetMonitors(d, DefaultRootWindow(d), True, &count);
-        Rect area;
-        for (int i = count - 1; i >= 0; --i) {
-            char* atomName = XGetAtomName(d, monitors[i].name);
-            if (!*name ? i == 0 : std::string(atomName) == name)
-                area = {monitors[i].x, monitors[i].y, monitors[i].x + monitors[i].width,
-                        monitors[i].y + monitors[i].height};
-            XFree(atomName);
-        }
-        XRRFreeMonitors(monitors);
-        return area;
-    }
+    e2e::Screen screen_;
 };
 
 TEST_P(MonitorTest, NewWindowIsCentredOnTheRightMonitor) {
     const Layout& layout = GetParam();
-    SetMonitors(layout.monitors);
+    screen_.SetMonitors(layout.monitors, layout.primary);
     Display* d = desktop_.display();
     XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, layout.pointerX, layout.pointerY);
     XSync(d, False);
@@ -90,25 +36,23 @@ TEST_P(MonitorTest, NewWindowIsCentredOnTheRightMonitor) {
     w.window->Show();
     int x = 0, y = 0;
     desktop_.RootPosition(w.xid(), x, y);
-    const Rect monitor = AreaOf(layout.expected);
-    ASSERT_FALSE(monitor.Empty()) << "no monitor " << layout.expected;
-    EXPECT_EQ(x, monitor.left + (monitor.Width() - 200) / 2);
-    EXPECT_EQ(y, monitor.top + (monitor.Height() - 100) / 2);
+    const std::vector<e2e::Box> listed = screen_.Monitors();
+    ASSERT_FALSE(listed.empty());
+    const e2e::Box monitor = layout.expected < 0 ? listed.front() : layout.monitors[std::size_t(layout.expected)];
+    EXPECT_EQ(x, monitor.x + (monitor.width - 200) / 2);
+    EXPECT_EQ(y, monitor.y + (monitor.height - 100) / 2);
 }
 
 // The test server's screen is 1280 by 1024: two monitors side by side.
 INSTANTIATE_TEST_SUITE_P(
     Monitors, MonitorTest,
     testing::Values(
-        Layout{"PrimaryOnTheRight", {{"L", 0, 0, 640, 1024, false}, {"R", 640, 0, 640, 1024, true}}, 100, 100, "R"},
-        Layout{"PrimaryOnTheLeft", {{"L", 0, 0, 640, 1024, true}, {"R", 640, 0, 640, 1024, false}}, 900, 100, "L"},
-        Layout{"NonePrimaryPointerOnTheRight",
-               {{"L", 0, 0, 640, 1024, false}, {"R", 640, 0, 640, 1024, false}}, 900, 500, "R"},
-        Layout{"NonePrimaryPointerOnTheLeft",
-               {{"L", 0, 0, 640, 1024, false}, {"R", 640, 0, 640, 1024, false}}, 100, 500, "L"},
+        Layout{"PrimaryOnTheRight", {{0, 0, 640, 1024}, {640, 0, 640, 1024}}, 1, 100, 100, 1},
+        Layout{"PrimaryOnTheLeft", {{0, 0, 640, 1024}, {640, 0, 640, 1024}}, 0, 900, 100, 0},
+        Layout{"NonePrimaryPointerOnTheRight", {{0, 0, 640, 1024}, {640, 0, 640, 1024}}, -1, 900, 500, 1},
+        Layout{"NonePrimaryPointerOnTheLeft", {{0, 0, 640, 1024}, {640, 0, 640, 1024}}, -1, 100, 500, 0},
         // Monitors that leave part of the screen uncovered, the pointer there.
-        Layout{"NonePrimaryPointerOnNone",
-               {{"L", 0, 0, 640, 512, false}, {"R", 640, 0, 640, 512, false}}, 100, 900, ""}),
+        Layout{"NonePrimaryPointerOnNone", {{0, 0, 640, 512}, {640, 0, 640, 512}}, -1, 100, 900, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
