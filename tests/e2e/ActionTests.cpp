@@ -403,7 +403,9 @@ TEST_P(SpaceKeyTest, PressesTheFocusedButtonUnlessWithAlt) {
     ASSERT_TRUE(Start());
     Keys({GetParam().xdotool});
     if (GetParam().presses) {
-        ASSERT_TRUE(WaitForMessageBox()) << "B1 was not pressed";
+        const std::optional<WindowId> box = WaitForMessageBox();
+        ASSERT_TRUE(box) << "B1 was not pressed";
+        ASSERT_TRUE(TakesKeys(*box));
         Keys({"Return"});
         ASSERT_TRUE(MessageBoxGone());
         ASSERT_TRUE(ShowsFocusOn(Focus::B1)) << "the launcher's window did not get the focus back";

@@ -133,7 +133,11 @@ TEST_P(SpaceKeyTest, PressesTheFocusedButtonUnlessWithAlt) {
     ASSERT_TRUE(Start());
     Keys({GetParam().xdotool});
     if (GetParam().presses) {
-        ASSERT_TRUE(WaitForMessageBox()) << "B1 was not pressed";
+        const std::optional<WindowId> box = WaitForMessageBox();
+        ASSERT_TRUE(box) << "B1 was not pressed";
+        // Wine may show the box before it takes the keys: an Enter before
+        // that would press B1 again.
+        ASSERT_TRUE(HasKeyboardFocus(*box));
         Keys({"Return"});
         ASSERT_TRUE(MessageBoxGone());
         ASSERT_TRUE(HasKeyboardFocus(window())) << "the keys no longer reach the window";
