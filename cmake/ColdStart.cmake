@@ -18,13 +18,12 @@
 # Nothing here depends on the build folder or the time: the linker script is
 # derived from the linker's own default one.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/LinkerScript.cmake)
 
 function(autorun_read_in_one_pass target)
   get_property(script GLOBAL PROPERTY AUTORUN_DATA_FIRST_SCRIPT)
   if(NOT script)
-    execute_process(COMMAND ${CMAKE_LINKER} -pie --verbose OUTPUT_VARIABLE ld_output RESULT_VARIABLE ld_result)
-    string(REGEX MATCH "\n=+\n(.*)\n=+\n" ld_script "${ld_output}")
-    set(ld_script "${CMAKE_MATCH_1}")
+    autorun_default_linker_script(ld_script -pie)
     # The writable block: from its comment to the end of the data segment.
     string(FIND "${ld_script}" "  /* Adjust the address for the data segment." data_start)
     set(data_end_mark "  . = DATA_SEGMENT_END (.);\n")
@@ -32,7 +31,7 @@ function(autorun_read_in_one_pass target)
     # Where the code begins, after the headers and the dynamic tables.
     set(code_mark "  . = ALIGN(CONSTANT (MAXPAGESIZE));\n  .init ")
     string(FIND "${ld_script}" "${code_mark}" code_start)
-    if(NOT ld_result EQUAL 0 OR data_start EQUAL -1 OR data_end EQUAL -1 OR code_start EQUAL -1
+    if(data_start EQUAL -1 OR data_end EQUAL -1 OR code_start EQUAL -1
         OR NOT code_start LESS data_start OR NOT data_start LESS data_end)
       message(FATAL_ERROR "${CMAKE_LINKER} -pie --verbose shows no script with the data after the code")
     endif()

@@ -78,39 +78,34 @@ def coverage(size, px, py):
     return tile, mark, n * n
 
 
-def render_classic(size):
-    """Returns `size` rows of pixels, top row first: an RGB tuple or None
-    where the icon is transparent. Edge pixels can only be opaque or not."""
+def render(size, pixel):
+    """Returns `size` rows, top row first, of pixel(base, tile, mark, n): the
+    gradient's colour at that row and the pixel's coverage."""
     rows = []
     for py in range(size):
         base = mix(TOP, BOTTOM, py / (size - 1))
-        row = []
-        for px in range(size):
-            tile, mark, n = coverage(size, px, py)
-            if tile * 2 < n:
-                row.append(None)
-                continue
-            colour = mix(base, MARK, mark / tile)
-            row.append(mix(colour, EDGE, 1 - tile / n))
-        rows.append(row)
+        rows.append([pixel(base, *coverage(size, px, py)) for px in range(size)])
     return rows
+
+
+def render_classic(size):
+    """Returns `size` rows of pixels, top row first: an RGB tuple or None
+    where the icon is transparent. Edge pixels can only be opaque or not."""
+    def pixel(base, tile, mark, n):
+        if tile * 2 < n:
+            return None
+        return mix(mix(base, MARK, mark / tile), EDGE, 1 - tile / n)
+    return render(size, pixel)
 
 
 def render_alpha(size):
     """Returns `size` rows of (red, green, blue, alpha), top row first: the
     tile's coverage is the alpha, so its edges need no grey."""
-    rows = []
-    for py in range(size):
-        base = mix(TOP, BOTTOM, py / (size - 1))
-        row = []
-        for px in range(size):
-            tile, mark, n = coverage(size, px, py)
-            if tile == 0:
-                row.append((0, 0, 0, 0))
-                continue
-            row.append(mix(base, MARK, mark / tile) + (round(255 * tile / n),))
-        rows.append(row)
-    return rows
+    def pixel(base, tile, mark, n):
+        if tile == 0:
+            return (0, 0, 0, 0)
+        return mix(base, MARK, mark / tile) + (round(255 * tile / n),)
+    return render(size, pixel)
 
 
 def quantise(rows):

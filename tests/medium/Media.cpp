@@ -82,10 +82,7 @@ Ran RunTool(const std::vector<std::string>& argv, const EnvironmentChanges& chan
             Clock::duration timeout) {
     const TempFolder scratch;
     const fs::path out = scratch.path() / "stdout", err = scratch.path() / "stderr";
-    // The shell only redirects; the tool's arguments stay arguments.
-    std::vector<std::string> command{"sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\"", "sh", out.string()};
-    command.insert(command.end(), argv.begin(), argv.end());
-    Process process = Process::Start(command, Environment(changes), err, folder);
+    Process process = Process::Start(argv, Environment(changes), err, folder, out);
     Ran ran;
     if (!process.started()) return ran;
     ran.exit = process.Wait(timeout).value_or(-1);

@@ -3,11 +3,14 @@
 GUI program for Windows 7 SP1 (6.1) and later, importing nothing that
 Windows 7 SP1 lacks, copied to the page file before it runs when started from
 removable media or the network (so that an ejected disc cannot fault it),
-with a checksum that matches the file.
+with a checksum that matches the file (as osslsigncode, an implementation
+other than the build's, computes it).
     check-minimum-windows.py program.exe allowed-imports.txt
 
 The allowed imports are "dll: function ..." lines; # starts a comment."""
 
+import re
+import subprocess
 import sys
 
 from pe import Pe, PeError
@@ -31,6 +34,21 @@ def read_allowed(path):
     return allowed
 
 
+def calculated_checksum(program):
+    """The file's checksum as osslsigncode computes it: it names it
+    "Calculated" where the header's differs, and prints just the one where
+    they agree. None where it says neither."""
+    try:
+        done = subprocess.run(["osslsigncode", "verify", "-in", program], capture_output=True, text=True)
+    except OSError as error:
+        print("# osslsigncode: %s" % error.strerror)
+        return None
+    said = done.stdout + done.stderr
+    found = (re.search(r"^Calculated PE checksum: *([0-9A-Fa-f]+)$", said, re.M) or
+             re.search(r"^PE checksum *: *([0-9A-Fa-f]+)$", said, re.M))
+    return int(found.group(1), 16) if found else None
+
+
 def main(program, allowed_path):
     try:
         pe = Pe(program)
@@ -46,8 +64,10 @@ def main(program, allowed_path):
                      "%s version %d.%d, for %d.%d (Windows 7)" % ((what,) + tuple(version) + WINDOWS_7))
     for flag, name in sorted(RUN_FROM_SWAP.items()):
         checks.check(bool(pe.characteristics & flag), "characteristics %#06x have %s" % (pe.characteristics, name))
-    checks.check(pe.checksum == pe.computed_checksum(),
-                 "checksum %#x, the file's own %#x" % (pe.checksum, pe.computed_checksum()))
+    calculated = calculated_checksum(program)
+    checks.check(pe.checksum == calculated,
+                 "checksum %#x, the file's own %s" % (pe.checksum, "unknown" if calculated is None else
+                                                       "%#x" % calculated))
     allowed = read_allowed(allowed_path)
     checks.check(bool(imports), "imports read")
     for dll, functions in sorted(imports.items()):

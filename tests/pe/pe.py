@@ -36,17 +36,6 @@ class Pe:
             name, size, rva, raw_size, raw_at = struct.unpack_from("<8sIIII", self.data, optional + optional_size + 40 * i)
             self.sections.append((rva, max(size, raw_size), raw_at))
 
-    def computed_checksum(self):
-        """The checksum Windows computes for the file: its 16-bit words, the
-        checksum field taken as zero, folded to 16 bits, plus its length."""
-        at = struct.unpack_from("<I", self.data, 0x3C)[0] + 24 + 64
-        data = self.data[:at] + b"\0\0\0\0" + self.data[at + 4:]
-        data += b"\0" * (len(data) % 2)
-        total = sum(word for (word,) in struct.iter_unpack("<H", data))
-        while total >> 16:
-            total = (total & 0xFFFF) + (total >> 16)
-        return total + len(self.data)
-
     def offset(self, rva):
         for start, size, raw_at in self.sections:
             if start <= rva < start + size:
