@@ -11,10 +11,8 @@
 #include "Raster.h"
 #include "Text.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace plat {
