@@ -78,7 +78,7 @@ X11Bitmap::X11Bitmap(const Connection& connection, int width, int height, const 
             for (int x = 0; x < width; ++x, rgb += 3)
                 XPutPixel(image.get(), x, y, connection.Pixel(Rgb(rgb[0], rgb[1], rgb[2])));
     }
-    Upload(connection, *image);
+    Upload(*image);
 }
 
 X11Bitmap::X11Bitmap(const Connection& connection, int width, int height, const std::uint8_t* bgrx,
@@ -86,7 +86,7 @@ X11Bitmap::X11Bitmap(const Connection& connection, int width, int height, const 
     : connection_(connection), width_(width), height_(height) {
     if (width <= 0 || height <= 0 || !connection.bgrxPixels()) return;
     XImage image{};
-    if (ScreenImage(connection, width, height, bgrx, stride, image)) Upload(connection, image);
+    if (ScreenImage(connection, width, height, bgrx, stride, image)) Upload(image);
 }
 
 X11Bitmap::X11Bitmap(const Connection& connection, int width, int height, PictureSource& source)
@@ -112,11 +112,11 @@ void X11Bitmap::Draw(Drawable target, GC gc, const Rect& clip, int x, int y) con
                   });
 }
 
-void X11Bitmap::Upload(const Connection& connection, XImage& image) {
-    Display* d = connection.display();
-    pixmap_ = OwnedPixmap(d, XCreatePixmap(d, connection.root(), unsigned(width_), unsigned(height_),
-                                           unsigned(connection.depth())));
-    GC gc = DefaultGC(d, connection.screen());
+void X11Bitmap::Upload(XImage& image) {
+    Display* d = connection_.display();
+    pixmap_ = OwnedPixmap(d, XCreatePixmap(d, connection_.root(), unsigned(width_), unsigned(height_),
+                                           unsigned(connection_.depth())));
+    GC gc = DefaultGC(d, connection_.screen());
     XPutImage(d, pixmap_.get(), gc, &image, 0, 0, 0, 0, unsigned(width_), unsigned(height_));
 }
 

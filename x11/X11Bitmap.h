@@ -32,7 +32,7 @@ public:
     void Draw(Drawable target, GC gc, const Rect& clip, int x, int y) const;
 
 private:
-    void Upload(const Connection& connection, XImage& image);
+    void Upload(XImage& image);
 
     const Connection& connection_;
     int width_, height_;

@@ -8,12 +8,10 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -237,7 +235,7 @@ void Connection::Loop(const bool& done) {
                 // Without a bus yet, one that a screen reader starts later is
                 // joined when its launcher names it on the root window. Heard
                 // from before the look, so that none is missed in between.
-                if (accessibility_.AwaitsBus()) ListenOnRoot(PropertyChangeMask);
+                if (accessibility_.AwaitsBus()) XSelectInput(d, root_, PropertyChangeMask);
                 accessibility_.Start();
                 continue;
             }
@@ -250,11 +248,6 @@ void Connection::Loop(const bool& done) {
         XNextEvent(d, &event);
         Dispatch(event);
     }
-}
-
-void Connection::ListenOnRoot(long events) {
-    rootEvents_ |= events;
-    XSelectInput(display(), root_, rootEvents_);
 }
 
 void Connection::OnRootEvent(const XEvent& event) {

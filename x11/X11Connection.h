@@ -107,8 +107,6 @@ private:
 
     void Loop(const bool& done);
     void Dispatch(XEvent& event);
-    // Starts reporting `events` of the root window, besides those asked for before.
-    void ListenOnRoot(long events);
     void OnRootEvent(const XEvent& event);
     void PaintAll();
 
@@ -124,7 +122,6 @@ private:
     int pixelsPerInch_ = 96;
     Time lastTime_ = CurrentTime;
     int randrRequestCode_ = 0;
-    long rootEvents_ = NoEventMask;
     std::optional<WorkArea> newWindowArea_;
 
     std::unordered_map<::Window, EventTarget*> targets_;

@@ -11,10 +11,8 @@
 #include "Raster.h"
 #include "Text.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace plat {
@@ -140,7 +138,10 @@ void X11Platform::MessageBox(const Window* owner, const std::string& caption, co
                                    [font](const std::string& s) { return font ? font->TextWidth(s) : 0; },
                                    frame == MessageBoxFrame::Own ? fonts_->Get(MessageBoxContent::CaptionFontFor(ppi))
                                                                  : nullptr};
-    MessageBoxContent content(*this, ppi, connection_.PlacementMonitor().Width(), lettering, caption, text, frame);
+    // The monitor the box is placed on, asked once: the box's window reads
+    // the same answer when it is made.
+    const int monitorWidth = connection_.NewWindowArea().monitor.Width();
+    MessageBoxContent content(*this, ppi, monitorWidth, lettering, caption, text, frame);
     DialogRole role;
     if (window) role.transientFor = window->xid();
     X11Window box(connection_, *this, content.Params(), content, icon_, &role);

@@ -244,9 +244,10 @@ void X11Window::Show() {
         SetActive(true);
         return;
     }
+    // Extents the window manager sets from now on come as a PropertyNotify,
+    // and the frame is centred for them then.
     XEvent mapped;
     XIfEvent(display_, &mapped, IsMapNotifyOf, reinterpret_cast<XPointer>(&w));
-    if (framedAndCentred_) CentreFrame();
     XFlush(display_);
 }
 

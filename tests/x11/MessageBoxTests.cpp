@@ -108,6 +108,20 @@ std::vector<unsigned long> RawPixels(Display* display, Drawable drawable, const 
     return pixels;
 }
 
+// How two pictures of the same size, `width` pixels a row, differ: "" where
+// they do not, else how many pixels do and where the first is.
+std::string Differences(const std::vector<unsigned long>& shown, const std::vector<unsigned long>& drawn, int width) {
+    std::size_t differing = 0, first = drawn.size();
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        if (shown[i] != drawn[i]) {
+            ++differing;
+            first = std::min(first, i);
+        }
+    if (!differing) return "";
+    return std::to_string(differing) + " pixels, the first at " + std::to_string(first % std::size_t(width)) + "," +
+           std::to_string(first / std::size_t(width));
+}
+
 // With no window manager, as here, the box frames itself: a frame 3 pixels
 // wide, and inside it at the top a caption bar 18 pixels high over a line of
 // the face.
@@ -178,14 +192,7 @@ TEST_F(MessageBoxTest, ShowsTheTextAsWrittenLineByLine) {
     });
     const std::vector<unsigned long> drawn = RawPixels(display(), expected.pixmap(), {0, 0, contentWidth, textBottom});
     ASSERT_EQ(shown.size(), drawn.size());
-    std::size_t differing = 0, first = drawn.size();
-    for (std::size_t i = 0; i < drawn.size(); ++i)
-        if (shown[i] != drawn[i]) {
-            ++differing;
-            first = std::min(first, i);
-        }
-    EXPECT_EQ(differing, 0u) << "first at " << first % std::size_t(contentWidth) << ","
-                             << first / std::size_t(contentWidth) << " of " << lines.size() << " lines";
+    EXPECT_EQ(Differences(shown, drawn, contentWidth), "") << "in " << lines.size() << " lines";
 }
 
 // Nobody else shows the title here: the box draws a caption bar of its own
@@ -239,14 +246,7 @@ TEST_F(MessageBoxTest, DrawsItsOwnCaptionBarInTheColoursOfItsActivation) {
         expected.Paint(paint);
         const std::vector<unsigned long> drawn = RawPixels(display(), expected.pixmap(), top);
         ASSERT_EQ(shown->size(), drawn.size());
-        std::size_t differing = 0, first = drawn.size();
-        for (std::size_t i = 0; i < drawn.size(); ++i)
-            if ((*shown)[i] != drawn[i]) {
-                ++differing;
-                first = std::min(first, i);
-            }
-        EXPECT_EQ(differing, 0u) << (activeLook ? "active" : "inactive") << ", first at "
-                                 << first % std::size_t(seen.width) << "," << first / std::size_t(seen.width);
+        EXPECT_EQ(Differences(*shown, drawn, seen.width), "") << (activeLook ? "active" : "inactive");
     }
 }
 
