@@ -64,8 +64,6 @@ std::uint32_t U32BE(const unsigned char* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-// The stream of a zlib container (RFC 1950) undone (RFC 1951) into exactly
-// the bytes `out` expects; false for anything broken, short or long.
 // Where inflated bytes go: a ring that keeps the last 32 KB a reference back
 // may reach, and hands each whole row of `rowBytes` on as soon as it is
 // there, so that a picture is never held whole. `total` bytes are expected.
@@ -104,6 +102,8 @@ private:
     std::size_t made_ = 0, taken_ = 0;
 };
 
+// The stream of a zlib container (RFC 1950) undone (RFC 1951) into exactly
+// the bytes `out` expects; false for anything broken, short or long.
 class Inflater {
 public:
     explicit Inflater(const std::vector<unsigned char>& in) : in_(in) {}
