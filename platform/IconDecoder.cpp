@@ -312,10 +312,8 @@ unsigned char Paeth(int left, int up, int corner) {
     return static_cast<unsigned char>(toLeft <= toUp && toLeft <= toCorner ? left : toUp <= toCorner ? up : corner);
 }
 
-// The pixels of a PNG entry, a row at a time: ARGB, top row first.
-using RowSink = std::function<void(int y, const std::uint32_t* argb)>;
-
-bool RenderPng(const Entry& e, const RowSink& sink) {
+// The pixels of a PNG entry, a row at a time, top row first.
+bool RenderPng(const Entry& e, const IconRowSink& sink) {
     const Bytes& b = e.bytes;
     // The picture's data: every IDAT chunk's, in order.
     std::vector<unsigned char> deflated;
@@ -510,7 +508,7 @@ bool DecodeIcon(const unsigned char* data, std::size_t size, int wantedSize, Dec
 }
 
 bool DecodeIconRows(const unsigned char* data, std::size_t size, int wantedSize, int& width, int& height,
-                    const std::function<void(int y, const std::uint32_t* argb)>& row) {
+                    const IconRowSink& row) {
     if (!data) return false;
     std::vector<Entry> entries = ReadEntries(Bytes(data, size));
     if (entries.empty()) return false;
