@@ -212,9 +212,7 @@ void PictureResizer::MakeIn(const plat::Rect& area, const Rows& take) {
     const int firstRow = within(down_.firsts[std::size_t(area.top)], source_.height);
     const std::size_t rowBytes = std::size_t(width) * N;
     const int ring = down_.count + kRowsHandedOn;
-    // Sixteen bytes beyond the last run, which a load of four pixels of
-    // three bytes may read.
-    padded_.resize(std::size_t(reachTo - reachFrom) * N + 16);
+    padded_.resize(std::size_t(reachTo - reachFrom) * N);
     wide_.resize(std::size_t(ring) * rowBytes);
     strip_.resize(std::size_t(kRowsHandedOn) * rowBytes);
     starts_.resize(std::size_t(width));

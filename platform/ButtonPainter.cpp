@@ -34,19 +34,20 @@ struct PushButtonRoles {
 constexpr PushButtonRoles kRoles{Role::WindowFrame, Role::ButtonShadow, Role::ButtonFace, Role::ButtonText,
                                  Role::ButtonFace};
 
-}  // namespace
-
-CaptionPasses CaptionPassesFor(bool enabled) {
-    if (enabled) return {std::begin(kEnabledCaption), std::end(kEnabledCaption)};
-    return {std::begin(kDisabledCaption), std::end(kDisabledCaption)};
-}
-
+// Draws `caption` in its passes, with the font and background mode `dc` has.
 void DrawCaption(DeviceContext& dc, const SystemColors& colors, const std::string& caption, const Rect& r,
                  ColorRef ownColor, bool enabled) {
     for (const CaptionPass& pass : CaptionPassesFor(enabled)) {
         dc.SetTextColor(pass.ownColor ? ownColor : colors.SysColor(pass.role));
         dc.DrawText(caption, Offset(r, pass.shift), kButtonCaptionFlags);
     }
+}
+
+}  // namespace
+
+CaptionPasses CaptionPassesFor(bool enabled) {
+    if (enabled) return {std::begin(kEnabledCaption), std::end(kEnabledCaption)};
+    return {std::begin(kDisabledCaption), std::end(kDisabledCaption)};
 }
 
 void PaintPushButton(DeviceContext& dc, const SystemColors& colors, const Rect& bounds, const PushButtonState& state,

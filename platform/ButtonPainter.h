@@ -34,10 +34,6 @@ struct CaptionPasses {
 // copy.
 CaptionPasses CaptionPassesFor(bool enabled);
 
-// Draws `caption` in its passes, with the font and background mode `dc` has.
-void DrawCaption(DeviceContext& dc, const SystemColors& colors, const std::string& caption, const Rect& r,
-                 ColorRef ownColor, bool enabled);
-
 // The dotted focus frame of the active button with these bounds: 3 pixels
 // inside the frame that its outline moves in by one.
 inline Rect FocusFrameOf(const Rect& bounds) { return Inset(bounds, 4); }

@@ -64,8 +64,6 @@ std::uint32_t U32BE(const unsigned char* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-// The stream of a zlib container (RFC 1950) undone (RFC 1951) into exactly
-// the bytes `out` expects; false for anything broken, short or long.
 // Where inflated bytes go: a ring that keeps the last 32 KB a reference back
 // may reach, and hands each whole row of `rowBytes` on as soon as it is
 // there, so that a picture is never held whole. `total` bytes are expected.
@@ -104,6 +102,8 @@ private:
     std::size_t made_ = 0, taken_ = 0;
 };
 
+// The stream of a zlib container (RFC 1950) undone (RFC 1951) into exactly
+// the bytes `out` expects; false for anything broken, short or long.
 class Inflater {
 public:
     explicit Inflater(const std::vector<unsigned char>& in) : in_(in) {}
@@ -312,10 +312,8 @@ unsigned char Paeth(int left, int up, int corner) {
     return static_cast<unsigned char>(toLeft <= toUp && toLeft <= toCorner ? left : toUp <= toCorner ? up : corner);
 }
 
-// The pixels of a PNG entry, a row at a time: ARGB, top row first.
-using RowSink = std::function<void(int y, const std::uint32_t* argb)>;
-
-bool RenderPng(const Entry& e, const RowSink& sink) {
+// The pixels of a PNG entry, a row at a time, top row first.
+bool RenderPng(const Entry& e, const IconRowSink& sink) {
     const Bytes& b = e.bytes;
     // The picture's data: every IDAT chunk's, in order.
     std::vector<unsigned char> deflated;
@@ -510,7 +508,7 @@ bool DecodeIcon(const unsigned char* data, std::size_t size, int wantedSize, Dec
 }
 
 bool DecodeIconRows(const unsigned char* data, std::size_t size, int wantedSize, int& width, int& height,
-                    const std::function<void(int y, const std::uint32_t* argb)>& row) {
+                    const IconRowSink& row) {
     if (!data) return false;
     std::vector<Entry> entries = ReadEntries(Bytes(data, size));
     if (entries.empty()) return false;

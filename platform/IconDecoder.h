@@ -22,13 +22,16 @@ struct DecodedIcon {
 // can be read within `size` bytes.
 bool DecodeIcon(const unsigned char* data, std::size_t size, int wantedSize, DecodedIcon& out);
 
+// Where an icon's pixels go a row at a time: row `y`, ARGB.
+using IconRowSink = std::function<void(int y, const std::uint32_t* argb)>;
+
 // The entry DecodeIcon would take first for `wantedSize`, its size in
 // `width` and `height` and its pixels handed to `row` a row at a time
 // (ARGB, top row first) without ever holding all of them: a large PNG
 // picture takes a few rows' memory. False when it cannot be read; the rows
 // handed on by then are the caller's to throw away.
 bool DecodeIconRows(const unsigned char* data, std::size_t size, int wantedSize, int& width, int& height,
-                    const std::function<void(int y, const std::uint32_t* argb)>& row);
+                    const IconRowSink& row);
 
 // The sides of the square entries that can be read, smallest first, each once.
 std::vector<int> IconSizes(const unsigned char* data, std::size_t size);

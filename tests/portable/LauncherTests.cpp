@@ -110,7 +110,7 @@ TEST_P(MaximizedAtADensity, ShowsTheWholeScaledPicture) {
 INSTANTIATE_TEST_SUITE_P(Densities, MaximizedAtADensity,
                          testing::Values(std::make_pair(100, "516x521"), std::make_pair(110, "567x573"),
                                          std::make_pair(144, "743x750")),
-                         [](const auto& info) { return std::to_string(info.param.first); });
+                         [](const auto& info) { return std::to_string(info.param.first) + "dpi"; });
 
 TEST_F(LauncherTest, ShowingFocusesB1AndRecordsTheProgramFolder) {
     EXPECT_EQ(Focus(), form->B1);

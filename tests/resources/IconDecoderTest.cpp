@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -573,11 +574,27 @@ TEST(DecodeIcon, EveryTruncationOfTheRealIconKeepsOnlyWholePictures) {
         ASSERT_TRUE(plat::DecodeIcon(blob.data, blob.size, side, whole.back()));
     }
     ASSERT_EQ(whole.size(), 6u);
+    // Where each picture ends in the file, by its side (0 in the directory
+    // stands for 256).
+    std::map<int, std::size_t> ends;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const unsigned char* entry = blob.data + 6 + 16 * i;
+        const auto u32 = [&](std::size_t at) {
+            return std::size_t(entry[at]) | std::size_t(entry[at + 1]) << 8 | std::size_t(entry[at + 2]) << 16 |
+                   std::size_t(entry[at + 3]) << 24;
+        };
+        ends[entry[0] ? entry[0] : 256] = u32(12) + u32(8);
+    }
     for (std::size_t n = 0; n < blob.size; n += n < 200 ? 1 : 7) {
         const Bytes cut(blob.data, blob.data + n);
         for (const plat::DecodedIcon& picture : whole) {
             plat::DecodedIcon icon;
-            if (!plat::DecodeIcon(cut.data(), cut.size(), picture.width, icon)) continue;
+            const bool decoded = plat::DecodeIcon(cut.data(), cut.size(), picture.width, icon);
+            if (ends.at(picture.width) <= n) {
+                ASSERT_TRUE(decoded) << "length " << n << " holds the whole " << picture.width << "-pixel picture";
+                EXPECT_EQ(icon.width, picture.width) << "length " << n;
+            }
+            if (!decoded) continue;
             const auto same = std::find_if(whole.begin(), whole.end(),
                                            [&](const plat::DecodedIcon& w) { return w.width == icon.width; });
             ASSERT_NE(same, whole.end()) << "length " << n;
