@@ -23,6 +23,18 @@ namespace {
 // medium shows no execute bits (the program's own PT_INTERP).
 constexpr const char* kLoader = "/lib64/ld-linux-x86-64.so.2";
 
+// The drive model serving `disc` as a USB stick at `mount` (its files
+// shown as a desktop mounts FAT when `showexec`), writing down each request
+// in `log` and making `ready` once mounted.
+std::vector<std::string> DriveModel(const fs::path& disc, const fs::path& mount, const fs::path& log,
+                                    const fs::path& ready, bool showexec) {
+    std::vector<std::string> argv = {COLD_MEDIUM, "--usb", "--log", log.string(), "--ready", ready.string()};
+    if (showexec) argv.push_back("--showexec");
+    argv.push_back(disc.string());
+    argv.push_back(mount.string());
+    return argv;
+}
+
 enum class Way {
     Directly,              // a file manager's double-click, or autorun.sh with the bit there
     ThroughALink,          // a link elsewhere to the program on the medium
@@ -51,11 +63,8 @@ protected:
         log_ = root_.path() / "medium.log";
         const fs::path ready = root_.path() / "medium.ready";
         fs::create_directories(mount_);
-        std::vector<std::string> argv = {COLD_MEDIUM, "--usb", "--log", log_.string(), "--ready", ready.string()};
-        if (GetParam().showexec) argv.push_back("--showexec");
-        argv.push_back(disc.string());
-        argv.push_back(mount_.string());
-        model_ = Process::Start(argv, Environment({}), root_.path() / "medium.stderr");
+        model_ = Process::Start(DriveModel(disc, mount_, log_, ready, GetParam().showexec), Environment({}),
+                                root_.path() / "medium.stderr");
         if (!model_.started() || !Eventually([&] { return fs::exists(ready); }, 10s)) {
             ADD_FAILURE() << "the drive model did not mount: " << ReadText(root_.path() / "medium.stderr");
             return disc;
@@ -110,7 +119,7 @@ protected:
 };
 
 TEST_P(ColdMediumTest, FindsItsOwnFolderKeepsItsTitleAndLooksAtNothingElse) {
-    if (HasFatalFailure() || HasFailure()) return;
+    if (HasFailure()) return;
     if (GetParam().showexec) {
         ASSERT_EQ(fs::status(medium() / "Autorun").permissions() & fs::perms::owner_exec, fs::perms::none)
             << "the FAT view shows the launcher executable";
@@ -153,8 +162,7 @@ protected:
         fs::create_directories(disc_);
         fs::create_directories(mount_);
         fs::remove(ready_);
-        std::vector<std::string> argv = {COLD_MEDIUM,      "--usb",         "--log", (root_.path() / "medium.log").string(),
-                                         "--ready",        ready_.string(), disc_.string(), mount_.string()};
+        std::vector<std::string> argv = DriveModel(disc_, mount_, root_.path() / "medium.log", ready_, false);
         if (underAShell) argv.insert(argv.begin(), {"/bin/sh", "-c", "\"$0\" \"$@\" & wait"});
         Process started = Process::Start(argv, Environment({}));
         EXPECT_TRUE(Eventually([&] { return fs::exists(ready_); }, 10s)) << "the drive model did not mount";

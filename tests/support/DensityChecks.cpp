@@ -129,19 +129,18 @@ double CatmullRom(double x) {
 // three channels a pixel, in floating point, across then down.
 std::vector<double> CatmullRomSplash(double scale, int width, int height) {
     const Picture& source = Splash();
-    auto taps = [scale](int o, int size, int* first, double* weights) {
+    auto taps = [scale](int o, int* first, double* weights) {
         const double centre = (o + 0.5) / scale - 0.5;
         *first = int(std::floor(centre)) - 1;
         double sum = 0;
         for (int t = 0; t < 4; ++t) sum += weights[t] = CatmullRom(*first + t - centre);
         for (int t = 0; t < 4; ++t) weights[t] /= sum;
-        (void)size;
     };
     std::vector<double> across(std::size_t(source.height) * std::size_t(width) * 3);
     for (int x = 0; x < width; ++x) {
         int first = 0;
         double w[4];
-        taps(x, source.width, &first, w);
+        taps(x, &first, w);
         for (int y = 0; y < source.height; ++y)
             for (int c = 0; c < 3; ++c) {
                 double sum = 0;
@@ -156,7 +155,7 @@ std::vector<double> CatmullRomSplash(double scale, int width, int height) {
     for (int y = 0; y < height; ++y) {
         int first = 0;
         double w[4];
-        taps(y, source.height, &first, w);
+        taps(y, &first, w);
         for (int x = 0; x < width * 3; ++x) {
             double sum = 0;
             for (int t = 0; t < 4; ++t)

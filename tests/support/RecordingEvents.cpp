@@ -79,9 +79,8 @@ void RecordingEvents::CloseRequested() {
     if (onClose) onClose();
 }
 
-void RecordingEvents::DensityChanged(int pixelsPerInch, const plat::WorkArea& area, int& clientWidth,
+void RecordingEvents::DensityChanged(int pixelsPerInch, const plat::WorkArea&, int& clientWidth,
                                      int& clientHeight) {
-    densityArea = area;
     log.push_back("density " + std::to_string(pixelsPerInch) + " " + std::to_string(clientWidth) + "x" +
                   std::to_string(clientHeight));
     if (onDensity) onDensity(pixelsPerInch, clientWidth, clientHeight);

@@ -28,8 +28,6 @@ public:
     std::function<void(bool active)> onActivated;
     // Answers a change of density with a client size, when set.
     std::function<void(int pixelsPerInch, int& clientWidth, int& clientHeight)> onDensity;
-    // Where the last change of density said the window now is.
-    plat::WorkArea densityArea;
 
     // Forgets all that was written down.
     void Clear() {
@@ -50,7 +48,7 @@ public:
     void Activated(bool active) override;
     void CloseRequested() override;
     void MouseCaptureLost() override;
-    void DensityChanged(int pixelsPerInch, const plat::WorkArea& area, int& clientWidth, int& clientHeight) override;
+    void DensityChanged(int pixelsPerInch, const plat::WorkArea&, int& clientWidth, int& clientHeight) override;
 };
 
 }  // namespace testsupport
