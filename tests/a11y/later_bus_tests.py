@@ -7,7 +7,6 @@ Run by run-with-bus.sh --later on a private display with no window manager
 does there):
     later_bus_tests.py AUTORUN_PROGRAM
 """
-import os
 import subprocess
 import sys
 import unittest
@@ -31,9 +30,7 @@ class ABusThatComesLater(a11y.Launcher):
     def setUp(self):
         self.assertFalse(bus_named(), "an accessibility bus runs already")
         self.assertFalse(root_events_heard(), "someone else listens on the root window")
-        self.medium = a11y.make_medium(self)
-        self.process = subprocess.Popen([os.path.join(self.medium, "Autorun")], cwd=self.medium)
-        self.addCleanup(self.stop)
+        self.medium, self.process = a11y.start_launcher(self)
         # Once it has looked for a bus and found none, it listens for one.
         a11y.wait_for(root_events_heard, "the launcher to listen on the root window")
         self.assertFalse(bus_named())

@@ -113,18 +113,10 @@ class OrcaReadsTheLauncher(unittest.TestCase):
         self.expect_said(["Screen reader on."], ORCA_START)
         self.assertTrue(speech_dispatcher(), "Orca speaks through no speech-dispatcher")
 
-        self.medium = a11y.make_medium(self)
-        self.launcher = subprocess.Popen([os.path.join(self.medium, "Autorun")], cwd=self.medium)
-        self.addCleanup(self.stop_launcher)
-
-    def stop_launcher(self):
-        if self.launcher.poll() is None:
-            a11y.end_installers(self.launcher.pid, self.medium)
-            self.launcher.send_signal(signal.SIGTERM)
-        self.launcher.wait(a11y.TIMEOUT)
+        self.medium, self.launcher = a11y.start_launcher(self)
 
     def installers(self):
-        return a11y.installers(self.launcher.pid, self.medium)
+        return a11y.installers(self.medium)
 
     def stop_orca(self):
         self.orca.terminate()
