@@ -14,11 +14,6 @@
 namespace wine {
 namespace {
 
-int Density() {
-    const std::string setting = Setting("AUTORUN_WINE_DPI");
-    return setting.empty() ? 0 : std::stoi(setting);
-}
-
 // Painted: B1 shows the focus.
 bool Painted(const Grab& g, int ppi) {
     const Control b1 = ScaledControl(kB1, ppi);
@@ -32,7 +27,7 @@ protected:
         for (const char* setting : {"AUTORUN_WINE_RUN", "AUTORUN_WINE_PREFIX", "AUTORUN_EXE", "AUTORUN_WINE_DPI"})
             ASSERT_FALSE(Setting(setting).empty()) << setting << " is not set: run through ctest";
         ASSERT_GT(Splash().width, 0) << "cannot decode " << SPLASH_PICTURE;
-        ppi_ = Density();
+        ppi_ = SettingNumber("AUTORUN_WINE_DPI");
         ASSERT_GE(ppi_, 96);
         CopyProgram(Setting("AUTORUN_EXE"), root_.path() / "Autorun.exe");
     }

@@ -9,11 +9,6 @@
 namespace wine {
 namespace {
 
-int SettingNumber(const char* variable) {
-    const std::string value = Setting(variable);
-    return value.empty() ? 0 : std::stoi(value);
-}
-
 class WineScreenTest : public WineLauncherTest {
 protected:
     void SetUp() override {
