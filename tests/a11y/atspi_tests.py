@@ -283,7 +283,7 @@ class LauncherOnTheBus(Launcher):
         self.assertIn("Autorun", self.activated)
         del self.focused[:]
         for _ in range(3):
-            subprocess.run(["xdotool", "key", "Tab"], check=True)
+            press_keys("Tab")
         wait_for(lambda: len(self.focused) >= 3, "three focus moves")
         self.assertEqual(self.focused, ["Informatii", "Exit", "Instalare Velmora"])
         self.assertIn("focused", states(self.button("Instalare Velmora")))
