@@ -197,20 +197,23 @@ class Launcher(unittest.TestCase):
 
     def setUp(self):
         # Listening from before the start, as a running screen reader does.
-        self.focused = []
-        self.activated = []
-        self.listener = Atspi.EventListener.new(self.heard)
-        self.listener.register("object:state-changed:focused")
-        self.listener.register("window:activate")
-        self.addCleanup(self.listener.deregister, "window:activate")
-        self.addCleanup(self.listener.deregister, "object:state-changed:focused")
-
+        self.listen("object:state-changed:focused", "window:activate")
         self.before_start()
         self.medium, self.process = start_launcher(self)
         self.app = wait_for(self.find_application, 'the application "Autorun"')
         self.window = wait_for(lambda: self.app.get_child_at_index(0), "its window")
         # As a user finds it: active, whoever hands out the focus.
         wait_for(lambda: "active" in states(self.window), "the window's activation")
+
+    def listen(self, *events):
+        """Notes the launcher's `events` in self.focused and self.activated
+        (see heard()) until the test ends."""
+        self.focused = []
+        self.activated = []
+        self.listener = Atspi.EventListener.new(self.heard)
+        for event in events:
+            self.listener.register(event)
+            self.addCleanup(self.listener.deregister, event)
 
     def find_application(self):
         desktop = Atspi.get_desktop(0)

@@ -12,7 +12,6 @@ import sys
 import unittest
 
 import atspi_tests as a11y
-from gi.repository import Atspi
 
 
 def root_events_heard():
@@ -39,11 +38,7 @@ class ABusThatComesLater(a11y.Launcher):
         # A screen reader starting now: its listener has D-Bus start the
         # accessibility bus. (One listener only: the launcher may join and
         # say where the focus is between a reader's registrations.)
-        self.focused = []
-        self.activated = []
-        self.listener = Atspi.EventListener.new(self.heard)
-        self.listener.register("object:state-changed:focused")
-        self.addCleanup(self.listener.deregister, "object:state-changed:focused")
+        self.listen("object:state-changed:focused")
         self.assertTrue(bus_named(), "D-Bus did not start the accessibility bus")
 
         self.app = a11y.wait_for(self.find_application, 'the application "Autorun"')
