@@ -14,6 +14,7 @@
 // The picture is decoded by libjpeg at the eighth step at or above the
 // density (its scaled inverse DCT, up to 16/8, twice the size), and the
 // window's area of it is shown.
+#include "Platform.h"
 #include "X11Fonts.h"
 
 #include <X11/Xft/Xft.h>
@@ -100,12 +101,6 @@ int ResourceDpi(Display* d) {
     return value && end != value && dpi >= 48 && dpi <= 960 ? int(dpi + 0.5) : 96;
 }
 
-// The launcher's rounding rule: times dpi / 96, half away from zero.
-int Scaled(int length, int dpi) {
-    const long long product = static_cast<long long>(length) * dpi;
-    return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
-}
-
 }  // namespace
 
 int main(int argc, char**) {
@@ -124,7 +119,8 @@ int main(int argc, char**) {
         return 1;
     }
     const int dpi = ResourceDpi(d);
-    const auto scaled = [dpi](int length) { return Scaled(length, dpi); };
+    // The launcher's rounding rule.
+    const auto scaled = [dpi](int length) { return plat::ScaledLength(length, dpi); };
     const int width = scaled(kWidth), height = scaled(kHeight);
     // libjpeg scales by eighths up to 16/8.
     const int eighths = std::min(16, (dpi * 8 + 95) / 96);

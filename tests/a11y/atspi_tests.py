@@ -144,12 +144,12 @@ def adopt_orphans():
         raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
 
 
-def installers(launcher, medium):
-    """The stand-in installers of `medium` that the process `launcher`
-    started, by process id: the orphans adopt_orphans() gives this test,
-    working in the installer's folder. Exact whenever the launcher is past
-    the event that could start one: it returns only once the installer's
-    exec has succeeded or failed."""
+def installers(medium):
+    """The stand-in installers of `medium` that its launcher started, by
+    process id: the orphans adopt_orphans() gives this test, working in the
+    installer's folder. Exact whenever the launcher is past the event that
+    could start one: it returns only once the installer's exec has succeeded
+    or failed."""
     folder = os.path.join(medium, "Velmora")
     found = []
     for task in os.listdir("/proc/self/task"):
@@ -163,13 +163,30 @@ def installers(launcher, medium):
     return found
 
 
-def end_installers(launcher, medium):
-    for pid in installers(launcher, medium):
+def end_installers(medium):
+    for pid in installers(medium):
         try:
             os.kill(pid, signal.SIGTERM)
             os.waitpid(pid, 0)
         except (ProcessLookupError, ChildProcessError):
             pass
+
+
+def start_launcher(test):
+    """Starts the launcher from a medium of the test's own; it and the
+    installers it started are ended with the test. Gives the medium and the
+    launcher's process."""
+    medium = make_medium(test)
+    process = subprocess.Popen([os.path.join(medium, "Autorun")], cwd=medium)
+
+    def stop():
+        if process.poll() is None:
+            end_installers(medium)
+            process.send_signal(signal.SIGTERM)
+        process.wait(TIMEOUT)
+
+    test.addCleanup(stop)
+    return medium, process
 
 
 class Launcher(unittest.TestCase):
@@ -179,30 +196,24 @@ class Launcher(unittest.TestCase):
         pass
 
     def setUp(self):
-        self.medium = make_medium(self)
-
         # Listening from before the start, as a running screen reader does.
-        self.focused = []
-        self.activated = []
-        self.listener = Atspi.EventListener.new(self.heard)
-        self.listener.register("object:state-changed:focused")
-        self.listener.register("window:activate")
-        self.addCleanup(self.listener.deregister, "window:activate")
-        self.addCleanup(self.listener.deregister, "object:state-changed:focused")
-
+        self.listen("object:state-changed:focused", "window:activate")
         self.before_start()
-        self.process = subprocess.Popen([os.path.join(self.medium, "Autorun")], cwd=self.medium)
-        self.addCleanup(self.stop)
+        self.medium, self.process = start_launcher(self)
         self.app = wait_for(self.find_application, 'the application "Autorun"')
         self.window = wait_for(lambda: self.app.get_child_at_index(0), "its window")
         # As a user finds it: active, whoever hands out the focus.
         wait_for(lambda: "active" in states(self.window), "the window's activation")
 
-    def stop(self):
-        if self.process.poll() is None:
-            end_installers(self.process.pid, self.medium)
-            self.process.send_signal(signal.SIGTERM)
-        self.process.wait(TIMEOUT)
+    def listen(self, *events):
+        """Notes the launcher's `events` in self.focused and self.activated
+        (see heard()) until the test ends."""
+        self.focused = []
+        self.activated = []
+        self.listener = Atspi.EventListener.new(self.heard)
+        for event in events:
+            self.listener.register(event)
+            self.addCleanup(self.listener.deregister, event)
 
     def find_application(self):
         desktop = Atspi.get_desktop(0)
@@ -230,7 +241,7 @@ class Launcher(unittest.TestCase):
         raise AssertionError("no button " + name)
 
     def installers(self):
-        return installers(self.process.pid, self.medium)
+        return installers(self.medium)
 
     def alert(self):
         return next((w for w in children(self.app) if w.get_role() == Atspi.Role.ALERT), None)
@@ -275,7 +286,7 @@ class LauncherOnTheBus(Launcher):
         self.assertIn("Autorun", self.activated)
         del self.focused[:]
         for _ in range(3):
-            subprocess.run(["xdotool", "key", "Tab"], check=True)
+            press_keys("Tab")
         wait_for(lambda: len(self.focused) >= 3, "three focus moves")
         self.assertEqual(self.focused, ["Informatii", "Exit", "Instalare Velmora"])
         self.assertIn("focused", states(self.button("Instalare Velmora")))

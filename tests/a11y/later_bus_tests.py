@@ -7,13 +7,11 @@ Run by run-with-bus.sh --later on a private display with no window manager
 does there):
     later_bus_tests.py AUTORUN_PROGRAM
 """
-import os
 import subprocess
 import sys
 import unittest
 
 import atspi_tests as a11y
-from gi.repository import Atspi
 
 
 def root_events_heard():
@@ -31,9 +29,7 @@ class ABusThatComesLater(a11y.Launcher):
     def setUp(self):
         self.assertFalse(bus_named(), "an accessibility bus runs already")
         self.assertFalse(root_events_heard(), "someone else listens on the root window")
-        self.medium = a11y.make_medium(self)
-        self.process = subprocess.Popen([os.path.join(self.medium, "Autorun")], cwd=self.medium)
-        self.addCleanup(self.stop)
+        self.medium, self.process = a11y.start_launcher(self)
         # Once it has looked for a bus and found none, it listens for one.
         a11y.wait_for(root_events_heard, "the launcher to listen on the root window")
         self.assertFalse(bus_named())
@@ -42,11 +38,7 @@ class ABusThatComesLater(a11y.Launcher):
         # A screen reader starting now: its listener has D-Bus start the
         # accessibility bus. (One listener only: the launcher may join and
         # say where the focus is between a reader's registrations.)
-        self.focused = []
-        self.activated = []
-        self.listener = Atspi.EventListener.new(self.heard)
-        self.listener.register("object:state-changed:focused")
-        self.addCleanup(self.listener.deregister, "object:state-changed:focused")
+        self.listen("object:state-changed:focused")
         self.assertTrue(bus_named(), "D-Bus did not start the accessibility bus")
 
         self.app = a11y.wait_for(self.find_application, 'the application "Autorun"')

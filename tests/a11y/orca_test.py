@@ -113,18 +113,10 @@ class OrcaReadsTheLauncher(unittest.TestCase):
         self.expect_said(["Screen reader on."], ORCA_START)
         self.assertTrue(speech_dispatcher(), "Orca speaks through no speech-dispatcher")
 
-        self.medium = a11y.make_medium(self)
-        self.launcher = subprocess.Popen([os.path.join(self.medium, "Autorun")], cwd=self.medium)
-        self.addCleanup(self.stop_launcher)
-
-    def stop_launcher(self):
-        if self.launcher.poll() is None:
-            a11y.end_installers(self.launcher.pid, self.medium)
-            self.launcher.send_signal(signal.SIGTERM)
-        self.launcher.wait(a11y.TIMEOUT)
+        self.medium, self.launcher = a11y.start_launcher(self)
 
     def installers(self):
-        return a11y.installers(self.launcher.pid, self.medium)
+        return a11y.installers(self.medium)
 
     def stop_orca(self):
         self.orca.terminate()
@@ -155,37 +147,37 @@ class OrcaReadsTheLauncher(unittest.TestCase):
         # The launcher as Orca finds it: its frame and the focused button.
         self.expect_said(["Autorun frame.", "Instalare Velmora push button.", "Instalare program Velmora vs.5."])
         # Every focus move, once; Orca echoes the keys.
-        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        a11y.press_keys("Tab")
         self.expect_said(["tab ", "Informatii push button."])
-        subprocess.run(["xdotool", "key", "shift+Tab"], check=True)
+        a11y.press_keys("shift+Tab")
         self.expect_said(["left shift ", "Instalare Velmora push button.", "Instalare program Velmora vs.5."])
 
         # Orca's "where am I" (KP_Enter): had it reached the launcher, it
         # would have started the installer.
-        subprocess.run(["xdotool", "key", "KP_Enter"], check=True)
+        a11y.press_keys("KP_Enter")
         self.expect_said(["Instalare Velmora push button.", "Alt+I", "Instalare program Velmora vs.5."])
 
         # Alt+N without a read-me: the box is read as an alert with its text.
-        subprocess.run(["xdotool", "key", "alt+n"], check=True)
+        a11y.press_keys("alt+n")
         self.expect_said(["left alt ", "n ", "alert Autorun.",
                           "Missing file: " + os.path.join(self.medium, "ReadMe.txt") + ".", "OK push button."])
         # With the box up, the launcher is past that KP_Enter.
         self.assertEqual(self.installers(), [])
-        subprocess.run(["xdotool", "key", "Return"], check=True)
+        a11y.press_keys("Return")
         self.expect_said(["return ", "Autorun frame.", "Informatii push button."])
 
         # Orca's "title" (Insert+KP_Enter; a KP_Enter just after the one
         # above would have been its double press). On Informatii, the key
         # would have brought the box back, and Orca read it.
-        subprocess.run(["xdotool", "key", "Insert+KP_Enter"], check=True)
+        a11y.press_keys("Insert+KP_Enter")
         self.expect_said(["Autorun"])
-        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        a11y.press_keys("Tab")
         self.expect_said(["tab ", "Exit push button.", "Iesire."])
 
         # Keys that are not Orca's still act.
-        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        a11y.press_keys("Tab")
         self.expect_said(["tab ", "Instalare Velmora push button.", "Instalare program Velmora vs.5."])
-        subprocess.run(["xdotool", "key", "Return"], check=True)
+        a11y.press_keys("Return")
         a11y.wait_for(self.installers, "the installer")
         self.assertIsNone(self.launcher.poll())
 

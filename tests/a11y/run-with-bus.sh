@@ -32,26 +32,18 @@ fi
 # The session bus ends with the shell it runs; the bus launcher and the
 # accessibility bus follow it.
 dbus-run-session -- sh -c '
-  "$0" --launch-immediately &
+  . "$0"
+  "$1" --launch-immediately &
   bus=$!
-  tries=0
-  # Asked for by name only once it has one: a call to it before would have
-  # D-Bus start a second launcher, and ours lose the name.
-  until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true"; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ] || ! kill -0 "$bus" 2>/dev/null; then
-      echo "the accessibility bus did not start" >&2
-      exit 1
-    fi
-    sleep 0.1
-  done
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+  shift
+  if ! wait_for_accessibility_bus "$bus"; then
+    echo "the accessibility bus did not start" >&2
     exit 1
+  fi
   status=0
   "$@" || status=$?
   kill "$bus" 2>/dev/null
   wait "$bus" 2>/dev/null
   exit "$status"
-' "$launcher" "$@" || status=$?
+' "$(dirname "$0")/accessibility-bus.sh" "$launcher" "$@" || status=$?
 exit "$status"

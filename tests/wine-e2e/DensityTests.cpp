@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "DensityChecks.h"
@@ -12,11 +13,6 @@
 
 namespace wine {
 namespace {
-
-int Density() {
-    const std::string setting = Setting("AUTORUN_WINE_DPI");
-    return setting.empty() ? 0 : std::stoi(setting);
-}
 
 // Painted: B1 shows the focus.
 bool Painted(const Grab& g, int ppi) {
@@ -31,7 +27,7 @@ protected:
         for (const char* setting : {"AUTORUN_WINE_RUN", "AUTORUN_WINE_PREFIX", "AUTORUN_EXE", "AUTORUN_WINE_DPI"})
             ASSERT_FALSE(Setting(setting).empty()) << setting << " is not set: run through ctest";
         ASSERT_GT(Splash().width, 0) << "cannot decode " << SPLASH_PICTURE;
-        ppi_ = Density();
+        ppi_ = SettingNumber("AUTORUN_WINE_DPI");
         ASSERT_GE(ppi_, 96);
         CopyProgram(Setting("AUTORUN_EXE"), root_.path() / "Autorun.exe");
     }
@@ -42,24 +38,34 @@ protected:
         if (RunToEnd({"xdotool", "mousemove", "2", "2"}) != 0) return testing::AssertionFailure() << "xdotool failed";
         launcher_ = WineProgram::Start(root_.path() / "Autorun.exe", {}, root_.path() / "wine.stderr");
         if (!launcher_.started()) return testing::AssertionFailure() << "cannot start wine-run";
+        return WaitForWindow([&](WindowId w, const Box& at) {
+            return at.width == Scaled(kWindowWidth) && at.height == Scaled(kWindowHeight) &&
+                   Painted(screen_.Read(at), ppi_) && screen_.HasFocus(w);
+        });
+    }
+
+    // Waits until a window of the launcher's passes `ready` (given the window
+    // and where it is), and takes that one as the window.
+    testing::AssertionResult WaitForWindow(const std::function<bool(WindowId, const Box&)>& ready) {
         std::string last = "no window of the launcher's";
-        const bool ready = Eventually(
+        const bool found = Eventually(
             [&] {
-                // Started by cmd, it is no process of ours; the prefix's display is the test's own.
-            for (WindowId w : screen_.WindowsTitled("Autorun")) {
+                // Started by cmd, it is no process of ours: found by its title, on
+                // the prefix's display, which is the test's own.
+                for (WindowId w : screen_.WindowsTitled("Autorun")) {
                     const auto geometry = screen_.Geometry(w);
                     if (!geometry) continue;
-                    client_ = *geometry;
                     std::ostringstream state;
-                    state << "window at " << client_;
+                    state << "window at " << *geometry;
                     last = state.str();
-                    if (client_.width != Scaled(kWindowWidth) || client_.height != Scaled(kWindowHeight)) continue;
-                    return Painted(screen_.Read(client_), ppi_) && screen_.HasFocus(w);
+                    if (!ready(w, *geometry)) continue;
+                    client_ = *geometry;
+                    return true;
                 }
                 return false;
             },
             60s);
-        if (!ready) return testing::AssertionFailure() << "the window was not up and painted: " << last;
+        if (!found) return testing::AssertionFailure() << "the window was not up and painted: " << last;
         return testing::AssertionSuccess();
     }
 
@@ -131,19 +137,7 @@ TEST_F(WineDensityTest, MaximizedShowsTheWholeScaledPicture) {
                                    {"/c", "start", "/wait", "/max", WindowsPath(root_.path() / "Autorun.exe")});
     ASSERT_TRUE(launcher_.started());
     const Box screen{0, 0, screen_.width(), screen_.height()};
-    ASSERT_TRUE(Eventually(
-        [&] {
-            // Started by cmd, it is no process of ours; the prefix's display is the test's own.
-            for (WindowId w : screen_.WindowsTitled("Autorun")) {
-                const auto geometry = screen_.Geometry(w);
-                if (geometry && *geometry == screen && Painted(screen_.Read(*geometry), ppi_)) {
-                    client_ = *geometry;
-                    return true;
-                }
-            }
-            return false;
-        },
-        60s))
+    ASSERT_TRUE(WaitForWindow([&](WindowId, const Box& at) { return at == screen && Painted(screen_.Read(at), ppi_); }))
         << "no maximized window, painted";
 
     const int width = Scaled(kWindowWidth), height = Scaled(kWindowHeight);

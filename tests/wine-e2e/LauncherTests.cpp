@@ -202,9 +202,7 @@ TEST_P(HoverUnderABoxTest, TheButtonStaysGrownWhileThePointerRestsOnIt) {
     const Control& b = *h.hovered;
     // Until the key, B1 has the focus.
     const bool b1 = &b == &kB1;
-    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(client().x + b.left + b.width / 2),
-                        std::to_string(client().y + b.top + b.height / 2)}),
-              0);
+    ASSERT_TRUE(PointerAt(b));
     ASSERT_TRUE(Eventually([&] {
         return bool(EdgesAt(screen_, client(), Grown(b), b1 ? kBlack : kHighlight, b1 ? kBlack : kDarkShadow));
     }, 10s)) << "the button does not grow";
@@ -222,7 +220,7 @@ TEST_P(HoverUnderABoxTest, TheButtonStaysGrownWhileThePointerRestsOnIt) {
     ASSERT_TRUE(MessageBoxGone());
     ASSERT_TRUE(ShowsFocusOn(h.focus));
     EXPECT_TRUE(EdgesAt(screen_, client(), Grown(b), h.leftTop, h.rightBottom)) << "once the box has gone";
-    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(client().x + 60), std::to_string(client().y + 300)}), 0);
+    ASSERT_TRUE(PointerAt(60, 300));
     EXPECT_TRUE(Eventually([&] { return bool(EdgesAt(screen_, client(), b, h.leftTop, h.rightBottom)); }, 10s))
         << "the button does not shrink back";
 }
@@ -242,10 +240,7 @@ TEST_P(ReactivationTest, AClickInTheWindowMakesItActiveAgain) {
     ASSERT_TRUE(FocusShown(screen_, client(), Focus::B1, false, 10s));
 
     const Control* c = GetParam().click;
-    const int x = c ? c->left + c->width / 2 : 60, y = c ? c->top + c->height / 2 : 300;
-    ASSERT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(client().x + x), std::to_string(client().y + y),
-                        "click", "1"}),
-              0);
+    ASSERT_TRUE(c ? PointerAt(*c, {"click", "1"}) : PointerAt(60, 300, {"click", "1"}));
     if (c) {
         ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({}));
     }
@@ -287,18 +282,9 @@ TEST_F(WineLauncherTest, AltNAndNOpenTheReadMe) {
 TEST_F(MissingFileTest, APressReleasedOutsideLeavesTheNextClickToItsButton) {
     fs::remove(ReadMe());
     ASSERT_TRUE(Start());
-    const auto at = [&](const Control& c) {
-        return std::vector<std::string>{std::to_string(client().x + c.left + c.width / 2),
-                                        std::to_string(client().y + c.top + c.height / 2)};
-    };
-    const auto xdotool = [](std::vector<std::string> command) {
-        command.insert(command.begin(), "xdotool");
-        return RunToEnd(command) == 0;
-    };
-    const std::vector<std::string> b1 = at(kB1), b2 = at(kB2);
-    ASSERT_TRUE(xdotool({"mousemove", b1[0], b1[1], "mousedown", "1"}));
-    ASSERT_TRUE(xdotool({"mousemove", std::to_string(client().x - 40), std::to_string(client().y - 40), "mouseup", "1"}));
-    ASSERT_TRUE(xdotool({"mousemove", b2[0], b2[1], "click", "1"}));
+    ASSERT_TRUE(PointerAt(kB1, {"mousedown", "1"}));
+    ASSERT_TRUE(PointerAt(-40, -40, {"mouseup", "1"}));
+    ASSERT_TRUE(PointerAt(kB2, {"click", "1"}));
     ASSERT_NO_FATAL_FAILURE(ExpectMessageBox({}));
     EXPECT_FALSE(SetupStarted());
     Keys({"Escape"});

@@ -9,11 +9,6 @@
 namespace wine {
 namespace {
 
-int SettingNumber(const char* variable) {
-    const std::string value = Setting(variable);
-    return value.empty() ? 0 : std::stoi(value);
-}
-
 class WineScreenTest : public WineLauncherTest {
 protected:
     void SetUp() override {
@@ -26,10 +21,7 @@ protected:
     }
     int LayoutPixelsPerInch() const override { return SettingNumber("AUTORUN_WINE_LAYOUT_DPI"); }
     void Click(const Control& design) {
-        const Control c = ScaledControl(design, LayoutPixelsPerInch());
-        EXPECT_EQ(RunToEnd({"xdotool", "mousemove", std::to_string(client().x + c.left + c.width / 2),
-                            std::to_string(client().y + c.top + c.height / 2)}),
-                  0);
+        EXPECT_TRUE(PointerAt(ScaledControl(design, LayoutPixelsPerInch())));
         EXPECT_EQ(RunToEnd({"xdotool", "click", "1"}), 0);
     }
 };

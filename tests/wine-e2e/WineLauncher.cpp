@@ -115,6 +115,14 @@ testing::AssertionResult WineLauncherTest::Launch(const std::string& exe, const 
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult WineLauncherTest::PointerAt(int x, int y, const std::vector<std::string>& actions) const {
+    std::vector<std::string> command{"xdotool", "mousemove", std::to_string(client_.x + x),
+                                     std::to_string(client_.y + y)};
+    command.insert(command.end(), actions.begin(), actions.end());
+    if (RunToEnd(command) != 0) return testing::AssertionFailure() << "xdotool failed";
+    return testing::AssertionSuccess();
+}
+
 Box WineLauncherTest::Centred() const {
     const int width = ScaledLength(kWindowWidth, LayoutPixelsPerInch());
     const int height = ScaledLength(kWindowHeight, LayoutPixelsPerInch());

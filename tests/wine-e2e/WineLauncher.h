@@ -76,6 +76,12 @@ protected:
     const Box& client() const { return client_; }
 
     void Keys(const std::vector<std::string>& keys) { TypeKeys(keys); }
+    // Moves the pointer to window pixel (x, y), or to the middle of
+    // `control`, and there does xdotool's `actions` ("click", "1", say).
+    testing::AssertionResult PointerAt(int x, int y, const std::vector<std::string>& actions = {}) const;
+    testing::AssertionResult PointerAt(const Control& control, const std::vector<std::string>& actions = {}) const {
+        return PointerAt(control.left + control.width / 2, control.top + control.height / 2, actions);
+    }
     testing::AssertionResult ShowsFocusOn(Focus focus) const {
         return FocusShown(screen_, client_, focus, true, 10s);
     }

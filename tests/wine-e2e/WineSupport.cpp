@@ -11,6 +11,11 @@ std::string Setting(const char* variable) {
     return value ? value : "";
 }
 
+int SettingNumber(const char* variable) {
+    const std::string value = Setting(variable);
+    return value.empty() ? 0 : std::stoi(value);
+}
+
 namespace {
 
 bool SamePixels(const Grab& a, const Grab& b) {

@@ -16,6 +16,8 @@ using namespace e2e;
 
 // A variable run-wine-e2e.sh or ctest sets; empty if it is missing.
 std::string Setting(const char* variable);
+// A setting that is a whole number; 0 if it is missing.
+int SettingNumber(const char* variable);
 
 // The path a Windows program sees for `path` (through drive Z:), in UTF-8 as
 // the launcher and the stand-ins write it.
