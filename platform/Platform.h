@@ -229,7 +229,7 @@ enum : int {
     VK_APPS = 0x5D,  // the context-menu key
     VK_NUMPAD0 = 0x60,  // the keypad's digits with NumLock on, up to VK_NUMPAD0 + 9
     VK_DECIMAL = 0x6E,  // and its decimal point
-    VK_F1 = 0x70,
+    VK_F1 = 0x70, VK_F4 = 0x73,
 };
 
 enum : unsigned { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };

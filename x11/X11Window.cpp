@@ -26,8 +26,6 @@ constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | Butto
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
                             FocusChangeMask | StructureNotifyMask;
 
-constexpr int VK_F4 = VK_F1 + 3;
-
 // The double-click limits of the classic Windows defaults.
 constexpr Time kDoubleClickMs = 500;
 constexpr int kDoubleClickSlop = 4;
