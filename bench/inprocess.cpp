@@ -138,7 +138,7 @@ void ResamplePicture(benchmark::State& state) {
     res::Blob jpeg = res::SplashPicture();
     vcl::DecodedImage image;
     std::string error;
-    vcl::DecodeJpeg(jpeg.data, jpeg.size, image, error, 8, vcl::DecodedLayout::Bgrx);
+    vcl::DecodeJpeg(jpeg.data, jpeg.size, image, error, vcl::DecodedLayout::Bgrx);
     vcl::PixelBuffer out;
     for (auto _ : state) {
         vcl::ResamplePicture({image.width, image.height, image.bgrx.data(), std::size_t(image.width) * 4, 4},

@@ -151,7 +151,7 @@ bool TJPEGImage::LoadFromMemory(const unsigned char* data, std::size_t size, std
 bool TJPEGImage::Decode(std::string& error) {
     DecodedImage decoded;
     const DecodedLayout layout = ScreenLayout();
-    if (!data_ || !DecodeJpeg(data_, size_, decoded, error, 8, layout)) return false;
+    if (!data_ || !DecodeJpeg(data_, size_, decoded, error, layout)) return false;
     decodedWidth_ = decoded.width;
     decodedHeight_ = decoded.height;
     decodedLayout_ = layout;

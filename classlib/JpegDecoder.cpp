@@ -2,7 +2,6 @@
 
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
-#include <algorithm>
 #include <utility>
 
 #include <jpeglib.h>
@@ -46,7 +45,7 @@ public:
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 
-    bool Run(const unsigned char* data, unsigned long size, int eighths, DecodedLayout layout, DecodedImage& image) {
+    bool Run(const unsigned char* data, unsigned long size, DecodedLayout layout, DecodedImage& image) {
         if (setjmp(err_.jump)) return false;
         jpeg_create_decompress(&cinfo_);
         jpeg_mem_src(&cinfo_, data, size);
@@ -58,8 +57,6 @@ public:
         }
         const bool bgrx = layout == DecodedLayout::Bgrx;
         cinfo_.out_color_space = bgrx ? JCS_EXT_BGRX : JCS_RGB;
-        cinfo_.scale_num = unsigned(eighths);
-        cinfo_.scale_denom = 8;
         jpeg_start_decompress(&cinfo_);
         const int components = bgrx ? 4 : 3;
         if (cinfo_.output_components != components) {
@@ -69,8 +66,6 @@ public:
         }
         image.width = int(cinfo_.output_width);
         image.height = int(cinfo_.output_height);
-        image.naturalWidth = int(cinfo_.image_width);
-        image.naturalHeight = int(cinfo_.image_height);
         const std::size_t stride = std::size_t(image.width) * std::size_t(components);
         PixelBuffer& pixels = bgrx ? image.bgrx : image.rgb;
         pixels.resize(stride * std::size_t(image.height));
@@ -91,7 +86,7 @@ private:
 
 }  // namespace
 
-bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, std::string& error, int eighths,
+bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, std::string& error,
                 DecodedLayout layout) {
     if (!data || size == 0) {
         error = "Empty JPEG data";
@@ -103,7 +98,7 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, 
     }
     DecodedImage image;
     Decompressor decompressor;
-    if (!decompressor.Run(data, static_cast<unsigned long>(size), std::clamp(eighths, 8, 16), layout, image)) {
+    if (!decompressor.Run(data, static_cast<unsigned long>(size), layout, image)) {
         error = decompressor.Message();
         return false;
     }

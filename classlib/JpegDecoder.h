@@ -31,7 +31,6 @@ using PixelBuffer = std::vector<std::uint8_t, UnfilledAllocator<std::uint8_t>>;
 
 struct DecodedImage {
     int width = 0, height = 0;
-    int naturalWidth = 0, naturalHeight = 0;  // the picture's own size, before any scaling
     PixelBuffer rgb;   // 3 bytes a pixel, top row first
     PixelBuffer bgrx;  // instead, where asked for: 4 bytes a pixel (blue, green, red, unused)
 };
@@ -41,12 +40,9 @@ enum class DecodedLayout { Rgb, Bgrx };
 // On failure `out` is left as it was and `error` holds libjpeg's reason. A
 // file that ends early or has damaged data counts as a failure, not as a
 // picture with a grey remainder.
-// With `eighths` other than 8, the picture comes out at eighths / 8 of its
-// size (8 to 16), enlarged by libjpeg's scaled inverse DCT, which
-// interpolates each block smoothly for the price of a little more decoding.
 // With DecodedLayout::Bgrx the pixels come out in `bgrx`, as a 32-bit screen
 // holds them, straight from libjpeg's colour conversion.
 bool DecodeJpeg(const unsigned char* data, std::size_t size, DecodedImage& out, std::string& error,
-                int eighths = 8, DecodedLayout layout = DecodedLayout::Rgb);
+                DecodedLayout layout = DecodedLayout::Rgb);
 
 }  // namespace vcl

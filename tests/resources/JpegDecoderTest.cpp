@@ -105,37 +105,19 @@ TEST(DecodeJpeg, ExpandsGreyToRgbAtOddSizes) {
     }
 }
 
-TEST(DecodeJpeg, EnlargesByEighthsSmoothlyAndTellsTheNaturalSize) {
-    // A horizontal ramp: enlarged, it stays a ramp, without steps of repeats.
+TEST(DecodeJpeg, AHorizontalRampComesOutAsItWent) {
     const int width = 40, height = 16;
     Bytes grey;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) grey.push_back(static_cast<unsigned char>(20 + x * 5));
     const Bytes jpeg = Encode(width, height, 1, grey);
-    const struct {
-        int eighths, width, height;
-    } cases[] = {{8, 40, 16}, {10, 50, 20}, {12, 60, 24}, {16, 80, 32}, {20, 80, 32}};  // 20: at most twice
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.eighths);
-        vcl::DecodedImage image;
-        std::string error;
-        ASSERT_TRUE(vcl::DecodeJpeg(jpeg.data(), jpeg.size(), image, error, c.eighths)) << error;
-        EXPECT_EQ(image.width, c.width);
-        EXPECT_EQ(image.height, c.height);
-        EXPECT_EQ(image.naturalWidth, width);
-        EXPECT_EQ(image.naturalHeight, height);
-        const double scale = double(image.width) / width;
-        int repeats = 0;
-        const std::size_t row = std::size_t(image.width) * 3 * std::size_t(image.height / 2);
-        for (int x = 4; x < image.width - 4; ++x) {
-            const int expected = int(20 + ((x + 0.5) / scale - 0.5) * 5);
-            EXPECT_NEAR(image.rgb[row + std::size_t(x) * 3], expected, 4) << "x " << x;
-            repeats += image.rgb[row + std::size_t(x) * 3] == image.rgb[row + std::size_t(x - 1) * 3];
-        }
-        if (c.eighths > 8) {
-            EXPECT_LT(repeats, image.width / 4);
-        }
-    }
+    vcl::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(vcl::DecodeJpeg(jpeg.data(), jpeg.size(), image, error)) << error;
+    EXPECT_EQ(image.width, width);
+    EXPECT_EQ(image.height, height);
+    const std::size_t row = std::size_t(width) * 3 * std::size_t(height / 2);
+    for (int x = 4; x < width - 4; ++x) EXPECT_NEAR(image.rgb[row + std::size_t(x) * 3], 20 + x * 5, 4) << "x " << x;
 }
 
 struct BrokenJpeg {
