@@ -93,7 +93,7 @@ bool TCustomForm::ReadDescription(const std::string& text, std::string& error) {
 
 int TCustomForm::FittingDensity(int screenPixelsPerInch, const plat::WorkArea& area) {
     const plat::Rect design = DesignBounds();
-    return plat::FittingPixelsPerInch(screenPixelsPerInch, design.Width(), design.Height(), area);
+    return FittingPixelsPerInch(screenPixelsPerInch, design.Width(), design.Height(), area);
 }
 
 void TCustomForm::ScaleForPPI(int ppi) {

@@ -56,6 +56,17 @@ plat::Rect ScaledBounds(const plat::Rect& design, int ppi) {
             ScaledLength(design.bottom, ppi)};
 }
 
+int FittingPixelsPerInch(int ppi, int width, int height, const plat::WorkArea& area) {
+    if (area.usable.Empty()) return ppi;
+    const bool designFits = area.monitor.Width() >= width && area.monitor.Height() >= height;
+    const int least = designFits ? std::min(ppi, DesignPixelsPerInch) : 1;
+    int fitting = ppi;
+    while (fitting > least && (ScaledLength(width, fitting) > area.usable.Width() ||
+                               ScaledLength(height, fitting) > area.usable.Height()))
+        --fitting;
+    return fitting;
+}
+
 void TFont::Changed() {
     if (OnChange) OnChange();
 }

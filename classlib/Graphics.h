@@ -49,6 +49,13 @@ using plat::ScaledLength;
 // Bounds are scaled by their edges, not by their sizes, so that controls that
 // touch or line up in the design still do at every density.
 plat::Rect ScaledBounds(const plat::Rect& design, int ppi);
+// The density to lay out a design of `width` by `height` (96-dpi pixels) at
+// on a screen of `ppi` in `area`, so that all of it is on the screen: `ppi`
+// where the scaled design fits the usable area, else the largest density
+// below it at which it does, by the one rounding rule. Never below the
+// design's own 96 dpi (or `ppi`, if lower) on a monitor that holds the
+// design at 96 dpi: there the window stays what it always was.
+int FittingPixelsPerInch(int ppi, int width, int height, const plat::WorkArea& area);
 
 class TFont {
 public:

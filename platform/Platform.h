@@ -62,22 +62,6 @@ struct WorkArea {
     Rect monitor, usable;
 };
 
-// The density to lay out a design of `width` by `height` (96-dpi pixels) at
-// on a screen of `ppi` in `area`, so that all of it is on the screen: `ppi`
-// where the scaled design fits the usable area, else the largest density
-// below it at which it does, by the one rounding rule. Never below the
-// design's own 96 dpi (or `ppi`, if lower) on a monitor that holds the
-// design at 96 dpi: there the window stays what it always was.
-inline int FittingPixelsPerInch(int ppi, int width, int height, const WorkArea& area) {
-    if (area.usable.Empty()) return ppi;
-    const int least = area.monitor.Width() >= width && area.monitor.Height() >= height ? (ppi < 96 ? ppi : 96) : 1;
-    int fitting = ppi;
-    while (fitting > least && (ScaledLength(width, fitting) > area.usable.Width() ||
-                               ScaledLength(height, fitting) > area.usable.Height()))
-        --fitting;
-    return fitting;
-}
-
 // A resolved colour as GDI's COLORREF: 0x00BBGGRR. System colours are resolved
 // by the platform's SysColor before they reach a device context.
 using ColorRef = std::uint32_t;

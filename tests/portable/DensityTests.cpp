@@ -78,7 +78,7 @@ TEST(Density, TheWindowIsScaledDownOnlyAsFarAsItMustToFitItsWorkArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " at " + std::to_string(c.ppi));
-        const int fitting = plat::FittingPixelsPerInch(c.ppi, 492, 473, c.area);
+        const int fitting = vcl::FittingPixelsPerInch(c.ppi, 492, 473, c.area);
         EXPECT_EQ(fitting, c.fitting);
         // It fits, unless it keeps the design's 96 dpi on a monitor that holds that.
         const bool kept = fitting == 96 && c.area.monitor.Width() >= 492 && c.area.monitor.Height() >= 473;
