@@ -4,6 +4,7 @@
 // read back by the file systems' own tools (isoinfo, blkid, fatlabel,
 // mattrib, exfatlabel, fsck) and by osslsigncode.
 #include "Media.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 
@@ -43,21 +44,7 @@ std::string InfText(const fs::path& inf) {
             at += 2;
             unit = 0x10000 + ((unit - 0xD800) << 10) + ((uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8) - 0xDC00);
         }
-        if (unit < 0x80) {
-            utf8 += char(unit);
-        } else if (unit < 0x800) {
-            utf8 += char(0xC0 | unit >> 6);
-            utf8 += char(0x80 | (unit & 0x3F));
-        } else if (unit < 0x10000) {
-            utf8 += char(0xE0 | unit >> 12);
-            utf8 += char(0x80 | (unit >> 6 & 0x3F));
-            utf8 += char(0x80 | (unit & 0x3F));
-        } else {
-            utf8 += char(0xF0 | unit >> 18);
-            utf8 += char(0x80 | (unit >> 12 & 0x3F));
-            utf8 += char(0x80 | (unit >> 6 & 0x3F));
-            utf8 += char(0x80 | (unit & 0x3F));
-        }
+        plat::AppendUtf8(char32_t(unit), utf8);
     }
     return utf8;
 }
