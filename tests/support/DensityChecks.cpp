@@ -88,18 +88,26 @@ Rgb BilinearSplash(double scale, int x, int y) {
 }
 
 PictureComparison ComparePicture(const Screen& screen, const Box& client, int ppi) {
-    const double scale = ppi / 96.0;
     const int width = ScaledLength(kWindowWidth, ppi), height = ScaledLength(kWindowHeight, ppi);
-    const Grab shown = screen.Read({client.x, client.y, width, height});
     // Everything but the buttons, with room for a grown one.
     const Control b1 = ScaledControl(kB1, ppi), b3 = ScaledControl(kB3, ppi), close = ScaledControl(kClose, ppi);
     const Box buttons{b1.left - 3, b1.top - 2, b3.left + b3.width - b1.left + 6, b1.height + 4};
     const Box corner{close.left - 2, close.top - 2, close.width + 4, close.height + 4};
+    return ComparePicture(screen, client, ppi, {1, 0, width - 1, height}, [&](int x, int y) {
+        return !buttons.Contains(x, y) && !corner.Contains(x, y) && !buttons.Contains(x - 1, y);
+    });
+}
+
+PictureComparison ComparePicture(const Screen& screen, const Box& client, int ppi, const Box& area,
+                                 const std::function<bool(int x, int y)>& compared) {
+    const double scale = ppi / 96.0;
+    // With the column left of the area: each pixel is also set against its left neighbour.
+    const Grab shown = screen.Read({client.x, client.y, area.x + area.width, area.y + area.height});
     PictureComparison result;
     double total = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 1; x < width; ++x) {
-            if (buttons.Contains(x, y) || corner.Contains(x, y) || buttons.Contains(x - 1, y)) continue;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            if (!compared(x, y)) continue;
             const Rgb got = shown.At(client.x + x, client.y + y), want = BilinearSplash(scale, x, y);
             const int difference =
                 std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});

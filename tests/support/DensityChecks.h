@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LauncherFixture.h"
 
 namespace e2e {
@@ -44,6 +46,9 @@ struct PictureComparison {
     long nearestNeighbourRepeats = 0;  // the same count for a nearest-neighbour resize
 };
 PictureComparison ComparePicture(const Screen& screen, const Box& client, int ppi);
+// The same over the window pixels of `area` where `compared(x, y)` holds.
+PictureComparison ComparePicture(const Screen& screen, const Box& client, int ppi, const Box& area,
+                                 const std::function<bool(int x, int y)>& compared);
 
 // The window's picture, away from the buttons, against a Catmull-Rom
 // enlargement of the 96-dpi picture to `ppi` made here in floating point,

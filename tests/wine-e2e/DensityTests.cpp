@@ -144,21 +144,13 @@ TEST_F(WineDensityTest, MaximizedShowsTheWholeScaledPicture) {
     const int pictureWidth = Scaled(Splash().width), pictureHeight = Scaled(Splash().height);
     ASSERT_GT(pictureWidth, width);
     ASSERT_GT(pictureHeight, height);
+    // What a normal window shows is checked elsewhere.
+    const PictureComparison beyond = ComparePicture(screen_, client_, ppi_, {0, 0, pictureWidth, pictureHeight},
+                                                    [&](int x, int y) { return x >= width || y >= height; });
+    EXPECT_LT(beyond.meanDifference, 3.0) << "beyond the normal window's " << width << "x" << height;
+    EXPECT_LT(double(beyond.far) / double(beyond.compared), 0.01)
+        << beyond.far << " of " << beyond.compared << " pixels are not the picture";
     const Grab grab = screen_.Read(client_);
-    long compared = 0, far = 0;
-    double total = 0;
-    for (int y = 0; y < pictureHeight; ++y)
-        for (int x = 0; x < pictureWidth; ++x) {
-            if (x < width && y < height) continue;  // what a normal window shows, checked elsewhere
-            const Rgb got = grab.At(client_.x + x, client_.y + y), want = BilinearSplash(ppi_ / 96.0, x, y);
-            const int difference =
-                std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
-            total += difference;
-            far += difference > 24;
-            ++compared;
-        }
-    EXPECT_LT(total / double(compared), 3.0) << "beyond the normal window's " << width << "x" << height;
-    EXPECT_LT(double(far) / double(compared), 0.01) << far << " of " << compared << " pixels are not the picture";
     long notFace = 0;
     for (int y = 0; y < std::min(pictureHeight + 40, client_.height); ++y)
         for (int x = 0; x < std::min(pictureWidth + 40, client_.width); ++x)
